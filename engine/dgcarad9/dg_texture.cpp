@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "dg_bmp_header.h"
 #include "dg_carad.h"
 #include "dg_debug_log.h"
 #include "dg_load_bmp.h"
@@ -41,14 +42,6 @@ std::uint32_t PowerOfTwoAtLeast(std::uint32_t Value) {
 std::int32_t ReadInt32(const std::uint8_t* Bytes) {
     return static_cast<std::int32_t>(std::uint32_t{Bytes[0]} | std::uint32_t{Bytes[1]} << 8 |
                                      std::uint32_t{Bytes[2]} << 16 | std::uint32_t{Bytes[3]} << 24);
-}
-
-void WriteUInt(TMemoryStream& S, std::uint32_t Value, int Bytes) {
-    std::uint8_t Out[4];
-    for (int i = 0; i < Bytes; ++i) {
-        Out[i] = static_cast<std::uint8_t>(Value >> (8 * i));
-    }
-    S.Write(Out, static_cast<std::size_t>(Bytes));
 }
 
 std::uint32_t ReadTexel(const std::uint8_t* At, std::int32_t Bytes) {
@@ -274,29 +267,29 @@ void TDGTexture::LoadFromStream(TDGStream& S) {
     }
 }
 
-void TDGTexture::SaveBMPToStream(TMemoryStream& S) {
-    const std::uint32_t Bytes = Width * Height * 4;
-    S.Write("BM", 2);
-    WriteUInt(S, Bytes + 54, 4);
-    WriteUInt(S, 0, 2);
-    WriteUInt(S, 0, 2);
-    WriteUInt(S, 54, 4);
-    WriteUInt(S, 40, 4);
-    WriteUInt(S, Width, 4);
-    WriteUInt(S, Height, 4);
-    WriteUInt(S, 1, 2);
-    WriteUInt(S, 32, 2);
-    WriteUInt(S, 0, 4);
-    WriteUInt(S, Bytes, 4);
-    for (int i = 0; i < 4; ++i) {
-        WriteUInt(S, 0, 4);
+void TDGTexture::LoadFromBitmap(const IDGBitmap& B) {
+    WriteDetailLog(DGFormat(DGTextureLoadBitmapFormat, ID));
+    TMemoryStream Picture;
+    try {
+        B.SaveToStream(Picture);
+    } catch (const std::exception&) {
+        // A bitmap that cannot write itself leaves an empty stream, which fails like one.
+        Picture = TMemoryStream();
     }
+    Picture.SetPosition(0);
+    TDGStreamRef<TMemoryStream> S(Picture);
+    LoadFromStream(S);
+    SourceKind = srcDirect;
+}
+
+void TDGTexture::SaveBMPToStream(TMemoryStream& S) {
+    WriteBMP32Header(S, Width, Height);
     D3DLOCKED_RECT Lock{};
     LockRect(0, RECT{0, 0, static_cast<LONG>(Width), static_cast<LONG>(Height)}, D3DLOCK_READONLY,
              Lock);
     if (!Locked) {
         // Nothing to copy (reported already); the picture stays black and transparent.
-        const std::vector<std::uint8_t> Zeros(Bytes);
+        const std::vector<std::uint8_t> Zeros(std::size_t{Width} * Height * 4);
         S.Write(Zeros.data(), Zeros.size());
         return;
     }
@@ -304,7 +297,7 @@ void TDGTexture::SaveBMPToStream(TMemoryStream& S) {
     for (std::uint32_t Row = Height; Row-- > 0;) {
         const std::uint8_t* At = Bits + static_cast<std::ptrdiff_t>(Row) * Lock.Pitch;
         for (std::uint32_t X = 0; X < Width; ++X) {
-            WriteUInt(S, UnpackColor(ReadTexel(At, BytesPerPixel), Format), 4);
+            WriteLittleEndian(S, UnpackColor(ReadTexel(At, BytesPerPixel), Format), 4);
             At += BytesPerPixel;
         }
     }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "d3d9_api.h"
+#include "dg_bitmap.h"
 #include "dg_resource_owner.h"
 #include "dg_stream.h"
 #include "memory_stream.h"
@@ -47,6 +48,8 @@ class TDGTexture final : public IDGResourceOwner {
     // Source is a file name (code page 932) when ArchiveName is empty, else an entry ID.
     void LoadFromFile(const std::string& Source, const std::string& ArchiveName);
     void LoadFromStream(TDGStream& S);
+    // The platform's picture, written out as a BMP and read like a stream.
+    void LoadFromBitmap(const IDGBitmap& B);
 
     // Writes the picture as a 32-bit BMP, bottom row first.
     void SaveBMPToStream(TMemoryStream& S);

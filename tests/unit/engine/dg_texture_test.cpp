@@ -6,13 +6,16 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bmp_test_support.h"
 #include "dg_alpha_formats.h"
 #include "dg_carad.h"
+#include "dg_load_bmp.h"
 #include "dg_log_fixture.h"
+#include "dg_memory_bitmap.h"
 #include "dg_pixel_format.h"
 #include "headless_owner_window.h"
 #include "qda_archive_writer.h"
@@ -456,6 +459,12 @@ TEST_F(TDGTextureTest, SetWindowModeRebuildsEachTextureFromItsSource) {
     Keyed.LoadFromFile("fly", Archive);
     Keyed.SetColorKey(RECT{0, 0, 3, 2}, 0xFFFFFFFF);
     const std::vector<std::uint32_t> KeyedPicture = LevelTexels(Keyed);
+    TDGMemoryBitmap Desktop(3, 2);
+    for (std::uint32_t i = 0; i < 6; ++i) {
+        Desktop.SetPixel(i % 3, i / 3, Picture()[i]);
+    }
+    TDGTexture FromBitmap(Rig.DG, AlphaFormats(), 0, D3DPOOL_MANAGED, 0, "bitmap");
+    FromBitmap.LoadFromBitmap(Desktop);
     TDGTexture Filled(Rig.DG, AlphaFormats(), 0, D3DPOOL_DEFAULT, 0, "filled");
     Filled.SetSize(2, 2);
     TDGTexture NeverSized(Rig.DG, AlphaFormats(), 0, D3DPOOL_MANAGED, 0, "never");
@@ -474,6 +483,9 @@ TEST_F(TDGTextureTest, SetWindowModeRebuildsEachTextureFromItsSource) {
         EXPECT_EQ(Keyed.SourceKind, srcDirect);
         EXPECT_EQ(LevelTexels(Keyed), KeyedPicture);
         EXPECT_EQ(Keyed.Backup, nullptr);
+        EXPECT_EQ(FromBitmap.SourceKind, srcDirect);
+        ExpectPicture(FromBitmap, 3, Picture(), 0);
+        EXPECT_EQ(FromBitmap.Backup, nullptr);
         ASSERT_NE(Filled.Texture, nullptr);
         EXPECT_EQ(Filled.TexWidth, 2u);
         EXPECT_EQ(NeverSized.Texture, nullptr);
@@ -597,6 +609,70 @@ TEST_F(TDGTextureTest, ADirectTextureWithoutACopyComesBackSizedAndFilled) {
     EXPECT_EQ(Texture.Backup, nullptr);
     const std::vector<std::uint32_t> Texels = LevelTexels(Texture);
     EXPECT_EQ(Texels, std::vector<std::uint32_t>(9, 0x11223344u));
+}
+
+}  // namespace
+
+namespace {
+
+// A platform bitmap whose system cannot give its bits.
+class TUnreadableBitmap final : public IDGBitmap {
+  public:
+    void SaveToStream(TMemoryStream& S) const override {
+        S.Write("BM", 2);
+        throw std::runtime_error("the bits are gone");
+    }
+};
+
+TEST_F(TDGTextureTest, LoadFromBitmapTakesThePlatformPictureAsItIs) {
+    TRig Rig;
+    // Top row red and white, bottom row half-transparent blue and black: the rows must not
+    // swap, and each pixel's alpha byte comes with it.
+    TDGMemoryBitmap Bitmap(2, 2);
+    const std::vector<D3DCOLOR> Colours = {0xFFFF0000, 0xFFFFFFFF, 0x800000FF, 0x00000000};
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        Bitmap.SetPixel(i % 2, i / 2, Colours[i]);
+    }
+    TDGTexture Texture(Rig.DG, AlphaFormats(), 0, D3DPOOL_MANAGED, 0, "desktop");
+    Texture.LoadFromBitmap(Bitmap);
+    EXPECT_EQ(Texture.SourceKind, srcDirect);
+    EXPECT_EQ(Texture.Width, 2u);
+    ExpectPicture(Texture, 2, Colours, 0);
+    EXPECT_TRUE(HasLine(LogLines(), Sjis("ID " + std::to_string(Texture.ID) +
+                                         " のテクスチャに、TBitmapから読み込みます")));
+    EXPECT_EQ(Halts, 0);
+
+    // A bitmap that fails half-way is reported as a stream that cannot be read; the texture
+    // keeps what it had.
+    Texture.LoadFromBitmap(TUnreadableBitmap());
+    EXPECT_EQ(Halts, 1);
+    EXPECT_EQ(TextOf(LinesAtHalt.back()).rfind(Sjis("ストリームからの、読み込みエラー"), 0), 0u);
+    ExpectPicture(Texture, 2, Colours, 0);
+}
+
+TEST_F(TDGTextureTest, LoadBMPReportsASurfaceItCannotLockOrUnlock) {
+    TRig Rig;
+    const TBytes Image = MakeBMP32(3, 2, Picture());
+    IDirect3DTexture9* Unlockable = nullptr;
+    // A default-pool texture without dynamic usage cannot be locked at all.
+    ASSERT_EQ(Rig.DG.Device()->CreateTexture(4, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                             &Unlockable, nullptr),
+              D3D_OK);
+    TMemoryStream Source(Image);
+    TDGStreamRef<TMemoryStream> In(Source);
+    LoadBMP(Unlockable, In);
+    EXPECT_EQ(Halts, 2);
+    const TLines Lines = LogLines();
+    ASSERT_GE(Lines.size(), 2u);
+    EXPECT_EQ(TextOf(Lines[Lines.size() - 2])
+                  .rfind(Sjis("LoadBMP中にサーフェスがロックできませんでした"), 0),
+              0u);
+    EXPECT_EQ(
+        TextOf(Lines.back()).rfind(Sjis("LoadBMP中にサーフェスがアンロックできませんでした"), 0),
+        0u);
+    // Nothing was read: the stream has not moved.
+    EXPECT_EQ(Source.Position(), 0u);
+    EXPECT_EQ(Unlockable->Release(), 0u);
 }
 
 }  // namespace
