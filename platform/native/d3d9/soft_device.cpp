@@ -30,29 +30,6 @@ TSoftDevice::~TSoftDevice() {
     Direct3D.Release();
 }
 
-HRESULT STDMETHODCALLTYPE TSoftDevice::QueryInterface(REFIID, void** ppvObj) {
-    if (ppvObj == nullptr) {
-        return E_POINTER;
-    }
-    *ppvObj = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG STDMETHODCALLTYPE TSoftDevice::AddRef() {
-    return ++References;
-}
-
-ULONG STDMETHODCALLTYPE TSoftDevice::Release() {
-    if (References == 0) {
-        return 0;
-    }
-    const ULONG left = --References;
-    if (left == 0) {
-        delete this;
-    }
-    return left;
-}
-
 UINT STDMETHODCALLTYPE TSoftDevice::GetAvailableTextureMem() {
     const UINT left = FreeMemory();
     // Reported to the nearest megabyte, as Direct3D 9 does.

@@ -8,6 +8,7 @@
 
 #include "d3d9.h"
 #include "soft_call_record.h"
+#include "soft_com_object.h"
 #include "soft_d3d9.h"
 #include "soft_device_state.h"
 #include "soft_live_objects.h"
@@ -19,17 +20,14 @@ class TSoftDirect3D;
 
 enum class TSoftCooperativeLevel { Operational, Lost, NotReset };
 
-class TSoftDevice final : public IDirect3DDevice9 {
+class TSoftDevice final : public TSoftComObject<IDirect3DDevice9> {
   public:
     // Parameters have been checked and completed (SoftCompletePresentParameters).
     TSoftDevice(TSoftDirect3D& Direct3D, UINT Adapter, D3DDEVTYPE DeviceType, HWND FocusWindow,
                 DWORD BehaviorFlags, const D3DPRESENT_PARAMETERS& Parameters);
-    virtual ~TSoftDevice();
+    ~TSoftDevice() override;
 
     // IUnknown
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObj) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
 
     // Device life and queries (soft_device.cpp, soft_device_life.cpp)
     HRESULT STDMETHODCALLTYPE TestCooperativeLevel() override;
@@ -144,7 +142,6 @@ class TSoftDevice final : public IDirect3DDevice9 {
     TSoftPipelineState PipelineState() const;
     const TSoftSurfaceView* DepthView() const;
 
-    ULONG References = 1;
     TSoftDirect3D& Direct3D;
     UINT Adapter;
     D3DDEVTYPE DeviceType;

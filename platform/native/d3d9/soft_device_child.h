@@ -10,6 +10,7 @@
 // - a texture's level surfaces share the texture's count.
 
 #include "d3d9.h"
+#include "soft_com_object.h"
 
 class TSoftDevice;
 
@@ -53,12 +54,7 @@ template <class Interface>
 class TSoftResource : public Interface, public TSoftDeviceChild {
   public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** ppvObj) override {
-        // No interface identifiers are declared, so nothing can be asked for by one.
-        if (ppvObj == nullptr) {
-            return E_POINTER;
-        }
-        *ppvObj = nullptr;
-        return E_NOINTERFACE;
+        return SoftNoInterface(ppvObj);
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return AddPublic(); }
     ULONG STDMETHODCALLTYPE Release() override { return ReleasePublic(); }

@@ -31,29 +31,6 @@ bool KnownSdkVersion(UINT SDKVersion) {
 
 TSoftDirect3D::TSoftDirect3D(const TSoftHostSettings& Settings) : HostSettings(Settings) {}
 
-HRESULT STDMETHODCALLTYPE TSoftDirect3D::QueryInterface(REFIID, void** ppvObj) {
-    if (ppvObj == nullptr) {
-        return E_POINTER;
-    }
-    *ppvObj = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG STDMETHODCALLTYPE TSoftDirect3D::AddRef() {
-    return ++References;
-}
-
-ULONG STDMETHODCALLTYPE TSoftDirect3D::Release() {
-    if (References == 0) {
-        return 0;
-    }
-    const ULONG left = --References;
-    if (left == 0) {
-        delete this;
-    }
-    return left;
-}
-
 UINT STDMETHODCALLTYPE TSoftDirect3D::GetAdapterCount() {
     return 1;
 }

@@ -3,17 +3,14 @@
 // that make it look like other hardware.
 
 #include "d3d9.h"
+#include "soft_com_object.h"
 #include "soft_live_objects.h"
 #include "soft_switches.h"
 
-class TSoftDirect3D final : public IDirect3D9 {
+class TSoftDirect3D final : public TSoftComObject<IDirect3D9> {
   public:
     explicit TSoftDirect3D(const TSoftHostSettings& Settings);
-    virtual ~TSoftDirect3D() = default;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObj) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
+    ~TSoftDirect3D() override = default;
 
     UINT STDMETHODCALLTYPE GetAdapterCount() override;
     HRESULT STDMETHODCALLTYPE GetAdapterIdentifier(UINT Adapter, DWORD Flags,
@@ -47,7 +44,6 @@ class TSoftDirect3D final : public IDirect3D9 {
     HRESULT CheckDevice(UINT Adapter, D3DDEVTYPE DeviceType) const;
 
   private:
-    ULONG References = 1;
     TSoftHostSettings HostSettings;
     TSoftLiveObject Live{TSoftObjectKind::Direct3D};
 };
