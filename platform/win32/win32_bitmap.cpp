@@ -4,28 +4,7 @@
 #include <stdexcept>
 
 #include "dg_bmp_header.h"
-
-namespace {
-
-// The screen's device context, which GetDIBits takes for the bitmap's colour conversion.
-class TScreenDC {
-  public:
-    TScreenDC() : DC_(GetDC(nullptr)) {}
-    ~TScreenDC() {
-        if (DC_ != nullptr) {
-            ReleaseDC(nullptr, DC_);
-        }
-    }
-    TScreenDC(const TScreenDC&) = delete;
-    TScreenDC& operator=(const TScreenDC&) = delete;
-
-    HDC Get() const { return DC_; }
-
-  private:
-    HDC DC_;
-};
-
-}  // namespace
+#include "gdi_handles.h"
 
 void TWin32Bitmap::SaveToStream(TMemoryStream& S) const {
     BITMAP Facts{};
@@ -44,14 +23,14 @@ void TWin32Bitmap::SaveToStream(TMemoryStream& S) const {
     Info.bmiHeader.biBitCount = 32;
     Info.bmiHeader.biCompression = BI_RGB;
 
+    // GetDIBits takes a device context for the bitmap's colour conversion.
+    const TScreenDC Screen;
     const std::size_t Start = S.Position();
     WriteBMP32Header(S, Width, Height);
     const std::size_t Pixels = S.Position();
     S.SetSize(Pixels + std::size_t{Width} * Height * 4);
-
-    const TScreenDC Screen;
-    if (Screen.Get() == nullptr || GetDIBits(Screen.Get(), Bitmap_, 0, Height, S.Data() + Pixels,
-                                             &Info, DIB_RGB_COLORS) != static_cast<int>(Height)) {
+    if (GetDIBits(Screen.Get(), Bitmap_, 0, Height, S.Data() + Pixels, &Info, DIB_RGB_COLORS) !=
+        static_cast<int>(Height)) {
         S.SetSize(Start);
         throw std::runtime_error("GetDIBits failed");
     }
