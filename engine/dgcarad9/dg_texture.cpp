@@ -380,18 +380,17 @@ void TDGTexture::RebuildTexture() {
         return;
     }
     Rebuilding = true;
-    if (!KeepContent) {
-        SetSize(Width, Height);
-    } else if (SourceKind == srcFile) {
+    if (KeepContent && SourceKind == srcFile) {
         LoadFromFile(FileName, {});
-    } else if (SourceKind == srcArchive) {
+    } else if (KeepContent && SourceKind == srcArchive) {
         LoadFromFile(EntryName, ArchiveName);
-    } else if (Backup != nullptr) {
+    } else if (KeepContent && Backup != nullptr) {
         TDGStreamRef<TMemoryStream> S(*Backup);
         LoadFromStream(S);
         Backup.reset();
     } else {
-        // No copy was taken (no texture at release): the size comes back, filled.
+        // A default-pool texture comes back empty; so does a direct picture of which no copy
+        // was taken (it had no texture at release): the size comes back, filled.
         SetSize(Width, Height);
     }
     Rebuilding = false;

@@ -13,6 +13,7 @@
 
 #include "dg_alpha_formats.h"
 #include "dg_carad_error.h"
+#include "dg_device_test_support.h"
 #include "dg_log_fixture.h"
 #include "headless_owner_window.h"
 #include "soft_d3d9.h"
@@ -100,26 +101,13 @@ class TForgottenResource : public TJournalResource {
 // Without halting, so that a reported failure lets the test look at what follows.
 const TDGDebugOption LogOnly{dgoDebugMessage, dgoDetailedLog};
 
-class TDGCaradTest : public TDGLogTest {
+class TDGCaradTest : public TDGSoftDeviceTest {
   protected:
-    void SetUp() override {
-        TDGLogTest::SetUp();
-        SoftHost() = TSoftHostSettings{};
-        LiveBefore = SoftLiveObjects();
-    }
-    void TearDown() override {
-        SoftHost() = TSoftHostSettings{};
-        EXPECT_EQ(SoftLiveObjects(), LiveBefore) << "objects outlived the component";
-        TDGLogTest::TearDown();
-    }
-
     static D3DDEVICE_CREATION_PARAMETERS CreationOf(const TDGCarad& DG) {
         D3DDEVICE_CREATION_PARAMETERS Creation{};
         EXPECT_EQ(DG.Device()->GetCreationParameters(&Creation), D3D_OK);
         return Creation;
     }
-
-    TSoftLiveObjectCounts LiveBefore;
 };
 
 struct TCreationCase {

@@ -13,6 +13,7 @@
 #include "bmp_test_support.h"
 #include "dg_alpha_formats.h"
 #include "dg_carad.h"
+#include "dg_device_test_support.h"
 #include "dg_load_bmp.h"
 #include "dg_log_fixture.h"
 #include "dg_memory_bitmap.h"
@@ -58,28 +59,6 @@ int CountLinesStartingWith(const TLines& Lines, const std::string& Prefix) {
     return Count;
 }
 
-// The texels of level 0 as the device holds them, read around the texture's own lock.
-std::vector<std::uint32_t> LevelTexels(const TDGTexture& Texture) {
-    std::vector<std::uint32_t> Texels;
-    D3DSURFACE_DESC Desc{};
-    EXPECT_EQ(Texture.Texture->GetLevelDesc(0, &Desc), D3D_OK);
-    D3DLOCKED_RECT Lock{};
-    EXPECT_EQ(Texture.Texture->LockRect(0, &Lock, nullptr, D3DLOCK_READONLY), D3D_OK);
-    const unsigned Bytes = FormatBits(Desc.Format) / 8;
-    for (UINT Y = 0; Y < Desc.Height; ++Y) {
-        const auto* Row = static_cast<const std::uint8_t*>(Lock.pBits) + Y * Lock.Pitch;
-        for (UINT X = 0; X < Desc.Width; ++X) {
-            std::uint32_t Value = 0;
-            for (unsigned i = 0; i < Bytes; ++i) {
-                Value |= std::uint32_t{Row[X * Bytes + i]} << (8 * i);
-            }
-            Texels.push_back(Value);
-        }
-    }
-    EXPECT_EQ(Texture.Texture->UnlockRect(0), D3D_OK);
-    return Texels;
-}
-
 // A 32-bit picture, top row first, as BMP bytes.
 TBytes MakeBMP32(std::int32_t Width, std::int32_t Height, const std::vector<D3DCOLOR>& Colours) {
     TBMPFile File;
@@ -100,31 +79,14 @@ void WriteFile(const std::filesystem::path& Path, const TBytes& Bytes) {
               static_cast<std::streamsize>(Bytes.size()));
 }
 
-std::vector<D3DFORMAT> AlphaFormats() {
-    return {DGAlphaFormats.begin(), DGAlphaFormats.end()};
-}
-
 // A picture with a texel of each kind the tests tell apart.
 std::vector<D3DCOLOR> Picture() {
     return {0xFFFFFFFF, 0x00FEFEFE, 0x40FF0000, 0xFF000000, 0x00FFFFFF, 0x8012345A};
 }
 
-class TDGTextureTest : public TDGLogTest {
+class TDGTextureTest : public TDGSoftDeviceTest {
   protected:
-    void SetUp() override {
-        TDGLogTest::SetUp();
-        SoftHost() = TSoftHostSettings{};
-        LiveBefore = SoftLiveObjects();
-    }
-    void TearDown() override {
-        SoftHost() = TSoftHostSettings{};
-        EXPECT_EQ(SoftLiveObjects(), LiveBefore) << "objects outlived the component";
-        TDGLogTest::TearDown();
-    }
-
     std::string ScratchFile(const char* Name) const { return (Scratch.Path() / Name).string(); }
-
-    TSoftLiveObjectCounts LiveBefore;
 };
 
 // The owner window and its component with a device, as the saver has them.

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "dg_device_test_support.h"
+#include "dg_saver_startup.h"
+#include "soft_d3d9.h"
+#include "text_conversion.h"
+
+namespace {
+
+// Every occurrence of Key in Text replaced by Value.
+std::string ReplaceAll(std::string Text, const std::string& Key, const std::string& Value) {
+    for (std::size_t At = Text.find(Key); At != std::string::npos;
+         At = Text.find(Key, At + Value.size())) {
+        Text.replace(At, Key.size(), Value);
+    }
+    return Text;
+}
+
+using TDGStartupLogTest = TDGSoftDeviceTest;
+
+// The whole log of the saver's start-up and end, with every line written: the device made at
+// the window's design size and again at the screen's, the desktop picture kept through that,
+// the fly pictures from the archive, the banner, the textures freed in the window's order, then
+// the component. A wrong text, order or indentation shows as the first line that differs.
+TEST_F(TDGStartupLogTest, StartUpAndEndOfTheSaverWindowWriteTheseLines) {
+    const std::string Archive = WriteFlyArchive(Scratch.Path());
+    {
+        TSaverStartup Saver(Archive, DefaultDGDebugOption);
+        Saver.FormCreate(DesktopPicture(1024, 768));
+    }
+
+    // Every texture is in the managed pool, so none takes from the device's texture memory:
+    // each creation reports all of it.
+    char Megabytes[32];
+    std::snprintf(Megabytes, sizeof Megabytes, "%.2f",
+                  TSoftDeviceSwitches{}.TextureMemory / 1048576.0);
+    // The software adapter's identifier: driver "soft_d3d9", no vendor, device or subsystem
+    // numbers, revision 1.
+    // clang-format off
+    const std::vector<std::string> Expected = {
+        "#00001 | ",
+        "#00002 | ■■■起動時の初期化をします■■■",
+        "#00003 |   Direct3Dを生成します",
+        "#00004 |   ウィンドウのクライアント領域のサイズに合わせて初期化を開始します",
+        "#00005 |   ",
+        "#00006 |   ■■■Windowモードへ移行します■■■",
+        "#00007 |     ",
+        "#00008 |     ■■■Direct3Dデバイスを解放します■■■",
+        "#00009 |       全てのDGCaradリソースを解放します",
+        "#00010 |     ■■■Direct3Dデバイスを解放しました■■■",
+        "#00011 |     ",
+        "#00012 |     ",
+        "#00013 |     ■■■画面モードを初期化します■■■",
+        "#00014 |       Driver : soft_d3d9",
+        "#00015 |       Description : Software Direct3D 9 device",
+        "#00016 |       VendorID : 00000000, DeviceID : 00000000, SubSysID : 00000000, Revision : 00000001",
+        "#00017 |       ウィンドウモード 300x200で初期化します",
+        "#00018 |       ハードウェアアクセラレーションを利用します",
+        "#00019 |       希望のデプスステンシルサーフェスのフォーマットが見つかりませんでした",
+        "#00020 |       デプスステンシルサーフェスのフォーマット...UNKNOWN",
+        "#00021 |       ハードウェアT&Lを利用します",
+        "#00022 |       Direct3DDeviceオブジェクトの生成を行います",
+        "#00023 |       全てのDGCaradリソースを再構築します",
+        "#00024 |     ■■■画面モードを初期化しました■■■",
+        "#00025 |     ",
+        "#00026 |   ■■■Windowモードへ移行しました■■■",
+        "#00027 |   ",
+        "#00028 | ■■■DGCarad 起動しました■■■",
+        "#00029 | ",
+        "#00030 | DGCaradリソース(TDGTexture)を登録します ID は 0() です",
+        "#00031 | ID 0 のテクスチャに、TBitmapから読み込みます",
+        "#00032 | ID 0 のテクスチャに、ストリームから読み込みます",
+        "#00033 | 使用されるフォーマットは A8R8G8B8 です",
+        "#00034 | 残りテクスチャ容量は、約{megabytes}メガです",
+        "#00035 | ",
+        "#00036 | ■■■Windowモードへ移行します■■■",
+        "#00037 |   ",
+        "#00038 |   ■■■Direct3Dデバイスを解放します■■■",
+        "#00039 |     全てのDGCaradリソースを解放します",
+        "#00040 |     バックバッファを解放します",
+        "#00041 |     Direct3DDeviceオブジェクトの解放を行います",
+        "#00042 |   ■■■Direct3Dデバイスを解放しました■■■",
+        "#00043 |   ",
+        "#00044 |   ",
+        "#00045 |   ■■■画面モードを初期化します■■■",
+        "#00046 |     Driver : soft_d3d9",
+        "#00047 |     Description : Software Direct3D 9 device",
+        "#00048 |     VendorID : 00000000, DeviceID : 00000000, SubSysID : 00000000, Revision : 00000001",
+        "#00049 |     ウィンドウモード 1024x768で初期化します",
+        "#00050 |     ハードウェアアクセラレーションを利用します",
+        "#00051 |     希望のデプスステンシルサーフェスのフォーマットが見つかりませんでした",
+        "#00052 |     デプスステンシルサーフェスのフォーマット...UNKNOWN",
+        "#00053 |     ハードウェアT&Lを利用します",
+        "#00054 |     Direct3DDeviceオブジェクトの生成を行います",
+        "#00055 |     全てのDGCaradリソースを再構築します",
+        "#00056 |     ID 0 のテクスチャに、ストリームから読み込みます",
+        "#00057 |     使用されるフォーマットは A8R8G8B8 です",
+        "#00058 |     残りテクスチャ容量は、約{megabytes}メガです",
+        "#00059 |   ■■■画面モードを初期化しました■■■",
+        "#00060 |   ",
+        "#00061 | ■■■Windowモードへ移行しました■■■",
+        "#00062 | ",
+        "#00063 | DGCaradリソース(TDGTexture)を登録します ID は 1() です",
+        "#00064 | DGCaradリソース(TDGTexture)を登録します ID は 2() です",
+        "#00065 | DGCaradリソース(TDGTexture)を登録します ID は 3() です",
+        "#00066 | DGCaradリソース(TDGTexture)を登録します ID は 4() です",
+        "#00067 | DGCaradリソース(TDGTexture)を登録します ID は 5() です",
+        "#00068 | DGCaradリソース(TDGTexture)を登録します ID は 6() です",
+        "#00069 | DGCaradリソース(TDGTexture)を登録します ID は 7() です",
+        "#00070 | DGCaradリソース(TDGTexture)を登録します ID は 8() です",
+        "#00071 | ID 3() のテクスチャに、QDAファイル{archive} から ID fly_stop_R.bmp を読み込みます",
+        "#00072 | 使用されるフォーマットは A8R8G8B8 です",
+        "#00073 | 残りテクスチャ容量は、約{megabytes}メガです",
+        "#00074 | ID 4() のテクスチャに、QDAファイル{archive} から ID fly_stop_L.bmp を読み込みます",
+        "#00075 | 使用されるフォーマットは A8R8G8B8 です",
+        "#00076 | 残りテクスチャ容量は、約{megabytes}メガです",
+        "#00077 | ID 5() のテクスチャに、QDAファイル{archive} から ID fly_go_R.bmp を読み込みます",
+        "#00078 | 使用されるフォーマットは A8R8G8B8 です",
+        "#00079 | 残りテクスチャ容量は、約{megabytes}メガです",
+        "#00080 | ID 6() のテクスチャに、QDAファイル{archive} から ID fly_go_L.bmp を読み込みます",
+        "#00081 | 使用されるフォーマットは A8R8G8B8 です",
+        "#00082 | 残りテクスチャ容量は、約{megabytes}メガです",
+        "#00083 | ID 7() のテクスチャに、QDAファイル{archive} から ID fly_come_R.bmp を読み込みます",
+        "#00084 | 使用されるフォーマットは A8R8G8B8 です",
+        "#00085 | 残りテクスチャ容量は、約{megabytes}メガです",
+        "#00086 | ID 8() のテクスチャに、QDAファイル{archive} から ID fly_come_L.bmp を読み込みます",
+        "#00087 | 使用されるフォーマットは A8R8G8B8 です",
+        "#00088 | 残りテクスチャ容量は、約{megabytes}メガです",
+        "#00089 | 使用されるフォーマットは A8R8G8B8 です",
+        "#00090 | 残りテクスチャ容量は、約{megabytes}メガです",
+        "#00091 | 使用されるフォーマットは A8R8G8B8 です",
+        "#00092 | 残りテクスチャ容量は、約{megabytes}メガです",
+        "#00093 | テクスチャオブジェクトを解放します",
+        "#00094 | DGCaradリソース(TDGTexture) : ID 2() を登録解除します",
+        "#00095 | テクスチャオブジェクトを解放します",
+        "#00096 | DGCaradリソース(TDGTexture) : ID 1() を登録解除します",
+        "#00097 | テクスチャオブジェクトを解放します",
+        "#00098 | DGCaradリソース(TDGTexture) : ID 0() を登録解除します",
+        "#00099 | テクスチャオブジェクトを解放します",
+        "#00100 | DGCaradリソース(TDGTexture) : ID 3() を登録解除します",
+        "#00101 | テクスチャオブジェクトを解放します",
+        "#00102 | DGCaradリソース(TDGTexture) : ID 5() を登録解除します",
+        "#00103 | テクスチャオブジェクトを解放します",
+        "#00104 | DGCaradリソース(TDGTexture) : ID 7() を登録解除します",
+        "#00105 | テクスチャオブジェクトを解放します",
+        "#00106 | DGCaradリソース(TDGTexture) : ID 4() を登録解除します",
+        "#00107 | テクスチャオブジェクトを解放します",
+        "#00108 | DGCaradリソース(TDGTexture) : ID 6() を登録解除します",
+        "#00109 | テクスチャオブジェクトを解放します",
+        "#00110 | DGCaradリソース(TDGTexture) : ID 8() を登録解除します",
+        "#00111 | ",
+        "#00112 | ■■■お別れの時がやってまいりました■■■",
+        "#00113 |   DGCaradオブジェクトの解放に伴い、全ての関連オブジェクトを解放します",
+        "#00114 |   ",
+        "#00115 |   ■■■Direct3Dデバイスを解放します■■■",
+        "#00116 |     全てのDGCaradリソースを解放します",
+        "#00117 |     バックバッファを解放します",
+        "#00118 |     Direct3DDeviceオブジェクトの解放を行います",
+        "#00119 |   ■■■Direct3Dデバイスを解放しました■■■",
+        "#00120 |   ",
+        "#00121 |   Direct3Dオブジェクトの解放を行います",
+        "#00122 | ■■■それではごきげんよう■■■",
+        "#00123 | ",
+    };
+    // clang-format on
+
+    const std::vector<std::string> Lines = LogLines();
+    for (std::size_t i = 0; i < std::max(Lines.size(), Expected.size()); ++i) {
+        const std::string Want =
+            i < Expected.size()
+                ? Cp932FromUtf8(ReplaceAll(ReplaceAll(Expected[i], "{megabytes}", Megabytes),
+                                           "{archive}", Archive))
+                : "(no line)";
+        const std::string Got = i < Lines.size() ? Lines[i] : "(no line)";
+        if (Want != Got) {
+            ADD_FAILURE() << "first differing line, number " << i + 1
+                          << "\n  expected: " << Utf8FromCp932(Want)
+                          << "\n  written:  " << Utf8FromCp932(Got);
+            break;
+        }
+    }
+    EXPECT_EQ(Lines.size(), Expected.size());
+    EXPECT_EQ(Halts, 0);
+}
+
+}  // namespace
