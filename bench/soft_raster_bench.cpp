@@ -50,11 +50,7 @@ class TSurface {
 TSoftPipelineState SpriteState(const TSoftTextureView* Texture) {
     TSoftDeviceState device;
     SoftResetDeviceState(device, ScreenWidth, ScreenHeight, false);
-    TSoftPipelineState state;
-    std::memcpy(state.RenderStates, device.RenderStates, sizeof state.RenderStates);
-    std::memcpy(state.StageStates, device.StageStates[0], sizeof state.StageStates);
-    std::memcpy(state.SamplerStates, device.SamplerStates[0], sizeof state.SamplerStates);
-    state.Viewport = device.Viewport;
+    TSoftPipelineState state = SoftPipelineStateOf(device);
     state.Texture0 = Texture;
     DWORD* rs = state.RenderStates;
     rs[D3DRS_LIGHTING] = FALSE;

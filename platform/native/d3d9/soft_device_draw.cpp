@@ -124,20 +124,7 @@ HRESULT STDMETHODCALLTYPE TSoftDevice::Clear(DWORD Count, const D3DRECT* pRects,
 }
 
 TSoftPipelineState TSoftDevice::PipelineState() const {
-    TSoftPipelineState state;
-    std::copy(std::begin(Stored.RenderStates), std::end(Stored.RenderStates), state.RenderStates);
-    std::copy(std::begin(Stored.StageStates[0]), std::end(Stored.StageStates[0]),
-              state.StageStates);
-    std::copy(std::begin(Stored.SamplerStates[0]), std::end(Stored.SamplerStates[0]),
-              state.SamplerStates);
-    const TSoftTexture* texture = Stored.Textures[0].Get();
-    state.Texture0 = texture != nullptr ? &texture->View() : nullptr;
-    state.Viewport = Stored.Viewport;
-    state.World = Stored.Transforms[D3DTS_WORLD];
-    state.View = Stored.Transforms[D3DTS_VIEW];
-    state.Projection = Stored.Transforms[D3DTS_PROJECTION];
-    state.Material = Stored.Material;
-    return state;
+    return SoftPipelineStateOf(Stored);
 }
 
 const TSoftSurfaceView* TSoftDevice::DepthView() const {

@@ -134,6 +134,22 @@ void SoftResetDeviceState(TSoftDeviceState& State, UINT TargetWidth, UINT Target
     State.Indices.Set(nullptr);
 }
 
+TSoftPipelineState SoftPipelineStateOf(const TSoftDeviceState& State) {
+    TSoftPipelineState state;
+    std::copy(std::begin(State.RenderStates), std::end(State.RenderStates), state.RenderStates);
+    std::copy(std::begin(State.StageStates[0]), std::end(State.StageStates[0]), state.StageStates);
+    std::copy(std::begin(State.SamplerStates[0]), std::end(State.SamplerStates[0]),
+              state.SamplerStates);
+    const TSoftTexture* texture = State.Textures[0].Get();
+    state.Texture0 = texture != nullptr ? &texture->View() : nullptr;
+    state.Viewport = State.Viewport;
+    state.World = State.Transforms[D3DTS_WORLD];
+    state.View = State.Transforms[D3DTS_VIEW];
+    state.Projection = State.Transforms[D3DTS_PROJECTION];
+    state.Material = State.Material;
+    return state;
+}
+
 bool SoftIsTransformState(D3DTRANSFORMSTATETYPE State) {
     const DWORD s = static_cast<DWORD>(State);
     return s == D3DTS_VIEW || s == D3DTS_PROJECTION ||

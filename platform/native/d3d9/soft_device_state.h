@@ -32,5 +32,8 @@ struct TSoftDeviceState {
 void SoftResetDeviceState(TSoftDeviceState& State, UINT TargetWidth, UINT TargetHeight,
                           bool AutoDepthStencil);
 
+// What the rasterizer reads of State: stage 0, sampler 0, the transforms, viewport and material.
+TSoftPipelineState SoftPipelineStateOf(const TSoftDeviceState& State);
+
 // Whether State names a transform Direct3D 9 stores.
 bool SoftIsTransformState(D3DTRANSFORMSTATETYPE State);

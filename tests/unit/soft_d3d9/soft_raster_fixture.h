@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "soft_device_state.h"
 #include "soft_raster.h"
 #include "soft_raster_options.h"
 
@@ -117,46 +118,12 @@ inline std::array<TTLVertex, 4> Quad(float X, float Y, float W, float H, DWORD C
             TTLVertex{X + W, Y + H, 0.0f, 0.5f, Color, 0, U1, V1}};
 }
 
-// Direct3D 9's defaults for the states the rasterizer reads.
+// Direct3D 9's defaults for the states the rasterizer reads, as a new device of a Width x
+// Height target has them.
 inline TSoftPipelineState DefaultState(std::uint32_t Width, std::uint32_t Height) {
-    TSoftPipelineState state;
-    DWORD* rs = state.RenderStates;
-    rs[D3DRS_ZENABLE] = D3DZB_FALSE;
-    rs[D3DRS_FILLMODE] = D3DFILL_SOLID;
-    rs[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
-    rs[D3DRS_ZWRITEENABLE] = TRUE;
-    rs[D3DRS_SRCBLEND] = D3DBLEND_ONE;
-    rs[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
-    rs[D3DRS_CULLMODE] = D3DCULL_CCW;
-    rs[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
-    rs[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
-    rs[D3DRS_TEXTUREFACTOR] = 0xFFFFFFFF;
-    rs[D3DRS_LIGHTING] = TRUE;
-    rs[D3DRS_COLORWRITEENABLE] = 0xF;
-    rs[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
-    rs[D3DRS_BLENDFACTOR] = 0xFFFFFFFF;
-    rs[D3DRS_SRCBLENDALPHA] = D3DBLEND_ONE;
-    rs[D3DRS_DESTBLENDALPHA] = D3DBLEND_ZERO;
-    rs[D3DRS_BLENDOPALPHA] = D3DBLENDOP_ADD;
-    DWORD* ts = state.StageStates;
-    ts[D3DTSS_COLOROP] = D3DTOP_MODULATE;
-    ts[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
-    ts[D3DTSS_COLORARG2] = D3DTA_CURRENT;
-    ts[D3DTSS_ALPHAOP] = D3DTOP_SELECTARG1;
-    ts[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
-    ts[D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
-    DWORD* ss = state.SamplerStates;
-    ss[D3DSAMP_ADDRESSU] = D3DTADDRESS_WRAP;
-    ss[D3DSAMP_ADDRESSV] = D3DTADDRESS_WRAP;
-    ss[D3DSAMP_ADDRESSW] = D3DTADDRESS_WRAP;
-    ss[D3DSAMP_MAGFILTER] = D3DTEXF_POINT;
-    ss[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
-    state.Viewport = D3DVIEWPORT9{0, 0, Width, Height, 0.0f, 1.0f};
-    for (D3DMATRIX* m : {&state.World, &state.View, &state.Projection}) {
-        *m = D3DMATRIX{};
-        m->_11 = m->_22 = m->_33 = m->_44 = 1.0f;
-    }
-    return state;
+    TSoftDeviceState device;
+    SoftResetDeviceState(device, Width, Height, false);
+    return SoftPipelineStateOf(device);
 }
 
 // The defaults, then what the scene sets for a sprite: MODULATE of texture and diffuse for
