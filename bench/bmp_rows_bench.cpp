@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "little_endian.h"
 #include "dg_bmp_rows.h"
 #include "dg_pixel_format.h"
 #include "dg_stream.h"
@@ -29,10 +30,8 @@ std::size_t PaddedRow(std::size_t Bytes) {
 std::vector<std::uint8_t> RandomBmp(std::uint16_t BitCount) {
     const std::size_t Row = PaddedRow(std::size_t(Width) * (BitCount / 8));
     std::vector<std::uint8_t> Bmp(54 + Row * Height);
-    const auto Put = [&Bmp](std::size_t At, std::uint32_t Value, int Count) {
-        for (int i = 0; i < Count; ++i) {
-            Bmp[At + i] = static_cast<std::uint8_t>(Value >> (8 * i));
-        }
+    const auto Put = [&Bmp](std::size_t At, std::uint32_t Value, unsigned Count) {
+        WriteLittleN(Bmp.data() + At, Value, Count);
     };
     Put(0, 0x4D42, 2);
     Put(2, static_cast<std::uint32_t>(Bmp.size()), 4);

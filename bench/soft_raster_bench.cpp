@@ -14,9 +14,9 @@
 #include <random>
 #include <vector>
 
-#include "soft_device_state.h"
 #include "soft_raster.h"
 #include "soft_raster_options.h"
+#include "soft_state_defaults.h"
 
 namespace {
 
@@ -46,11 +46,9 @@ class TSurface {
     TSoftSurfaceView View_;
 };
 
-// The device's defaults with the scene's sprite states.
+// A new device's defaults with the scene's sprite states.
 TSoftPipelineState SpriteState(const TSoftTextureView* Texture) {
-    TSoftDeviceState device;
-    SoftResetDeviceState(device, ScreenWidth, ScreenHeight, false);
-    TSoftPipelineState state = SoftPipelineStateOf(device);
+    TSoftPipelineState state = SoftDefaultPipelineState(ScreenWidth, ScreenHeight, false);
     state.Texture0 = Texture;
     DWORD* rs = state.RenderStates;
     rs[D3DRS_LIGHTING] = FALSE;

@@ -2,18 +2,33 @@
 
 #include <cstddef>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 #include "cp932.h"
+#include "text_conversion.h"
+
+// The rules are written once, for the file's own code units: CP932 bytes (char) or UTF-16 units
+// (char16_t). The marks they look for (blanks, brackets, '=', ';', quotes, line ends, NUL) are
+// single bytes below any trail byte, and UTF-16 units of their own that no surrogate equals, so
+// finding one unit by unit never finds half of a character.
 
 namespace {
 
-bool IsBlank(char Byte) {
-    return Byte == ' ' || Byte == '\t';
+template <class TChar>
+using TView = std::basic_string_view<TChar>;
+template <class TChar>
+using TText = std::basic_string<TChar>;
+template <class TChar>
+using TLines = std::vector<TIniLine<TChar>>;
+
+template <class TChar>
+bool IsBlank(TChar Unit) {
+    return Unit == ' ' || Unit == '\t' || Unit == '\v';
 }
 
-// Blanks are single bytes below any trail byte, so trimming bytes never cuts a character.
-std::string_view Trimmed(std::string_view Text) {
+template <class TChar>
+TView<TChar> Trimmed(TView<TChar> Text) {
     while (!Text.empty() && IsBlank(Text.front())) {
         Text.remove_prefix(1);
     }
@@ -23,22 +38,40 @@ std::string_view Trimmed(std::string_view Text) {
     return Text;
 }
 
-char AsciiUpper(char Byte) {
-    return Byte >= 'a' && Byte <= 'z' ? static_cast<char>(Byte - 32) : Byte;
+// The platform hands names and values on as NUL-terminated strings.
+template <class TChar>
+TView<TChar> UpToNul(TView<TChar> Text) {
+    return Text.substr(0, Text.find(TChar{0}));
+}
+
+// Units the character at Offset takes: a CP932 lead byte takes its trail byte with it.
+size_t CharLength(std::string_view Text, size_t Offset) {
+    return ReadCp932Char(Text, Offset).Length;
+}
+
+size_t CharLength(std::u16string_view /*Text*/, size_t /*Offset*/) {
+    return 1;
+}
+
+template <class TChar>
+TChar AsciiUpper(TChar Unit) {
+    return Unit >= 'a' && Unit <= 'z' ? static_cast<TChar>(Unit - 32) : Unit;
 }
 
 // Character by character, so that the trail bytes of two different double-byte characters
 // (0x8341 and 0x8361, say) never fold together.
-bool SameName(std::string_view A, std::string_view B) {
+template <class TChar>
+bool SameName(TView<TChar> A, TView<TChar> B) {
     if (A.size() != B.size()) {
         return false;
     }
     for (size_t i = 0; i < A.size();) {
-        const size_t length = ReadCp932Char(A, i).Length;
-        if (length != ReadCp932Char(B, i).Length) {
+        const size_t length = CharLength(A, i);
+        if (length != CharLength(B, i)) {
             return false;
         }
-        if (length == 1 ? AsciiUpper(A[i]) != AsciiUpper(B[i]) : A.substr(i, 2) != B.substr(i, 2)) {
+        if (length == 1 ? AsciiUpper(A[i]) != AsciiUpper(B[i])
+                        : A.substr(i, length) != B.substr(i, length)) {
             return false;
         }
         i += length;
@@ -46,77 +79,121 @@ bool SameName(std::string_view A, std::string_view B) {
     return true;
 }
 
+template <class TChar>
+TText<TChar> FromCp932(std::string_view Text) {
+    if constexpr (std::is_same_v<TChar, char>) {
+        return TText<TChar>(Text);
+    } else {
+        return Utf16FromCp932(Text);
+    }
+}
+
+std::string ToCp932(std::string_view Text) {
+    return std::string(Text);
+}
+
+std::string ToCp932(std::u16string_view Text) {
+    return Cp932FromUtf16(Text);
+}
+
 // The section name of a header line, or nothing when the line is not one.
-std::optional<std::string_view> SectionName(std::string_view Line) {
-    const std::string_view text = Trimmed(Line);
+template <class TChar>
+std::optional<TView<TChar>> SectionName(TView<TChar> Line) {
+    const TView<TChar> text = Trimmed(Line);
     if (text.empty() || text.front() != '[') {
         return std::nullopt;
     }
-    for (size_t i = 1; i < text.size(); i += ReadCp932Char(text, i).Length) {
+    for (size_t i = 1; i < text.size(); i += CharLength(text, i)) {
         if (text[i] == ']') {
-            return Trimmed(text.substr(1, i - 1));
+            return UpToNul(Trimmed(text.substr(1, i - 1)));
         }
     }
     return std::nullopt;
 }
 
+template <class TChar>
 struct TKeyLine {
-    std::string_view Name;
+    TView<TChar> Name;
     size_t Equals;  // offset of the '=' in the line
 };
 
-// '=' is a single byte below any trail byte, so the first one found is a character of its own.
-std::optional<TKeyLine> KeyOf(std::string_view Line) {
-    const std::string_view text = Trimmed(Line);
+template <class TChar>
+std::optional<TKeyLine<TChar>> KeyOf(TView<TChar> Line) {
+    const TView<TChar> text = Trimmed(Line);
     if (text.empty() || text.front() == ';' || SectionName(Line)) {
         return std::nullopt;
     }
-    const size_t equals = Line.find('=');
-    if (equals == std::string_view::npos) {
+    const size_t equals = Line.find(TChar{'='});
+    if (equals == TView<TChar>::npos) {
         return std::nullopt;
     }
-    return TKeyLine{Trimmed(Line.substr(0, equals)), equals};
+    return TKeyLine<TChar>{UpToNul(Trimmed(Line.substr(0, equals))), equals};
 }
 
-bool IsQuote(char Byte) {
-    return Byte == '"' || Byte == '\'';
+template <class TChar>
+bool IsQuote(TChar Unit) {
+    return Unit == '"' || Unit == '\'';
 }
 
-bool EnclosedInQuotes(std::string_view Value) {
+template <class TChar>
+bool EnclosedInQuotes(TView<TChar> Value) {
     return Value.size() >= 2 && IsQuote(Value.front()) && Value.back() == Value.front();
 }
 
-std::string_view ValueOf(std::string_view Line, size_t Equals) {
-    std::string_view value = Trimmed(Line.substr(Equals + 1));
+template <class TChar>
+TView<TChar> ValueOf(TView<TChar> Line, size_t Equals) {
+    TView<TChar> value = UpToNul(Trimmed(Line.substr(Equals + 1)));
     if (EnclosedInQuotes(value)) {
         value = value.substr(1, value.size() - 2);
     }
     return value;
 }
 
-}  // namespace
-
-TIniDocument::TIniDocument(std::string_view Bytes) {
-    while (!Bytes.empty()) {
-        const size_t newline = Bytes.find('\n');
-        TLine line;
-        if (newline == std::string_view::npos) {
-            line.Text = std::string(Bytes);
-            Bytes = {};
-        } else {
-            const bool crlf = newline > 0 && Bytes[newline - 1] == '\r';
-            const size_t textEnd = crlf ? newline - 1 : newline;
-            line.Text = std::string(Bytes.substr(0, textEnd));
-            line.Ending = std::string(Bytes.substr(textEnd, newline + 1 - textEnd));
-            Bytes.remove_prefix(newline + 1);
+template <class TChar>
+TLines<TChar> SplitLines(TView<TChar> Text) {
+    TLines<TChar> lines;
+    while (!Text.empty()) {
+        size_t end = 0;
+        while (end < Text.size() && Text[end] != '\r' && Text[end] != '\n') {
+            ++end;
         }
-        Lines_.push_back(std::move(line));
+        TIniLine<TChar> line{TText<TChar>(Text.substr(0, end)), leNone};
+        size_t next = end;
+        if (end < Text.size()) {
+            const bool crLf = Text[end] == '\r' && end + 1 < Text.size() && Text[end + 1] == '\n';
+            line.End = crLf ? leCrLf : Text[end] == '\r' ? leCr : leLf;
+            next += crLf ? 2 : 1;
+        }
+        lines.push_back(std::move(line));
+        Text.remove_prefix(next);
+    }
+    return lines;
+}
+
+template <class TChar>
+void AppendLineEnd(TIniLineEnd End, TText<TChar>& Text) {
+    if (End == leCrLf || End == leCr) {
+        Text += TChar{'\r'};
+    }
+    if (End == leCrLf || End == leLf) {
+        Text += TChar{'\n'};
     }
 }
 
-std::optional<size_t> TIniDocument::FindSection(std::string_view Section) const {
-    for (size_t i = 0; i < Lines_.size(); ++i) {
-        const std::optional<std::string_view> name = SectionName(Lines_[i].Text);
+template <class TChar>
+TText<TChar> Joined(const TLines<TChar>& Lines) {
+    TText<TChar> text;
+    for (const TIniLine<TChar>& line : Lines) {
+        text += line.Text;
+        AppendLineEnd(line.End, text);
+    }
+    return text;
+}
+
+template <class TChar>
+std::optional<size_t> FindSection(const TLines<TChar>& Lines, TView<TChar> Section) {
+    for (size_t i = 0; i < Lines.size(); ++i) {
+        const std::optional<TView<TChar>> name = SectionName(TView<TChar>(Lines[i].Text));
         if (name && SameName(*name, Section)) {
             return i;
         }
@@ -124,18 +201,22 @@ std::optional<size_t> TIniDocument::FindSection(std::string_view Section) const 
     return std::nullopt;
 }
 
-size_t TIniDocument::SectionEnd(size_t SectionLine) const {
+// The line after the section's last line: the next header or the end of the document.
+template <class TChar>
+size_t SectionEnd(const TLines<TChar>& Lines, size_t SectionLine) {
     size_t end = SectionLine + 1;
-    while (end < Lines_.size() && !SectionName(Lines_[end].Text)) {
+    while (end < Lines.size() && !SectionName(TView<TChar>(Lines[end].Text))) {
         ++end;
     }
     return end;
 }
 
-std::optional<size_t> TIniDocument::FindKey(size_t SectionLine, std::string_view Key) const {
-    const size_t end = SectionEnd(SectionLine);
+// The first line of the key within the section whose header is SectionLine.
+template <class TChar>
+std::optional<size_t> FindKey(const TLines<TChar>& Lines, size_t SectionLine, TView<TChar> Key) {
+    const size_t end = SectionEnd(Lines, SectionLine);
     for (size_t i = SectionLine + 1; i < end; ++i) {
-        const std::optional<TKeyLine> key = KeyOf(Lines_[i].Text);
+        const std::optional<TKeyLine<TChar>> key = KeyOf(TView<TChar>(Lines[i].Text));
         if (key && SameName(key->Name, Key)) {
             return i;
         }
@@ -143,79 +224,146 @@ std::optional<size_t> TIniDocument::FindKey(size_t SectionLine, std::string_view
     return std::nullopt;
 }
 
-std::optional<std::string> TIniDocument::ReadString(std::string_view Section,
-                                                    std::string_view Key) const {
-    const std::optional<size_t> section = FindSection(Section);
+template <class TChar>
+std::optional<std::string> ReadFrom(const TLines<TChar>& Lines, std::string_view Section,
+                                    std::string_view Key) {
+    const std::optional<size_t> section = FindSection<TChar>(Lines, FromCp932<TChar>(Section));
     if (!section) {
         return std::nullopt;
     }
-    const std::optional<size_t> line = FindKey(*section, Key);
+    const std::optional<size_t> line = FindKey<TChar>(Lines, *section, FromCp932<TChar>(Key));
     if (!line) {
         return std::nullopt;
     }
-    const std::string& text = Lines_[*line].Text;
-    return std::string(ValueOf(text, KeyOf(text)->Equals));
+    const TView<TChar> text = Lines[*line].Text;
+    return ToCp932(ValueOf(text, KeyOf(text)->Equals));
+}
+
+// New lines end the way the file's lines do.
+template <class TChar>
+TIniLineEnd NewLineEnd(const TLines<TChar>& Lines) {
+    for (const TIniLine<TChar>& line : Lines) {
+        if (line.End != leNone) {
+            return line.End;
+        }
+    }
+    return leCrLf;
+}
+
+template <class TChar>
+void InsertLine(TLines<TChar>& Lines, size_t Position, TText<TChar> Text) {
+    const TIniLineEnd end = NewLineEnd(Lines);
+    if (Position > 0 && Lines[Position - 1].End == leNone) {
+        Lines[Position - 1].End = end;
+    }
+    Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(Position),
+                 TIniLine<TChar>{std::move(Text), end});
+}
+
+template <class TChar>
+void WriteTo(TLines<TChar>& Lines, std::string_view Section, std::string_view Key,
+             std::string_view Value) {
+    const TText<TChar> sectionName = FromCp932<TChar>(Section);
+    const TText<TChar> keyName = FromCp932<TChar>(Key);
+    const TText<TChar> value = FromCp932<TChar>(Value);
+    TText<TChar> keyLine = keyName;
+    keyLine += TChar{'='};
+    keyLine += value;
+    const std::optional<size_t> section = FindSection<TChar>(Lines, sectionName);
+    if (!section) {
+        TText<TChar> header(1, TChar{'['});
+        header += sectionName;
+        header += TChar{']'};
+        InsertLine(Lines, Lines.size(), std::move(header));
+        InsertLine(Lines, Lines.size(), std::move(keyLine));
+        return;
+    }
+    if (const std::optional<size_t> line = FindKey<TChar>(Lines, *section, keyName)) {
+        TText<TChar>& text = Lines[*line].Text;
+        size_t valueStart = KeyOf(TView<TChar>(text))->Equals + 1;
+        while (valueStart < text.size() && IsBlank(text[valueStart])) {
+            ++valueStart;
+        }
+        text.replace(valueStart, TText<TChar>::npos, value);
+        return;
+    }
+    // After the section's last non-blank line, so that blank lines before the next section stay
+    // where they are.
+    size_t after = SectionEnd(Lines, *section);
+    while (after > *section + 1 && Trimmed(TView<TChar>(Lines[after - 1].Text)).empty()) {
+        --after;
+    }
+    InsertLine(Lines, after, std::move(keyLine));
+}
+
+std::u16string UnitsFromBytes(std::string_view Bytes, bool BigEndian) {
+    std::u16string units(Bytes.size() / 2, u'\0');
+    for (size_t i = 0; i < units.size(); ++i) {
+        const auto first = static_cast<unsigned char>(Bytes[2 * i]);
+        const auto second = static_cast<unsigned char>(Bytes[2 * i + 1]);
+        units[i] = static_cast<char16_t>(BigEndian ? first << 8 | second : second << 8 | first);
+    }
+    return units;
+}
+
+void AppendUnitBytes(std::u16string_view Units, bool BigEndian, std::string& Bytes) {
+    for (const char16_t unit : Units) {
+        const auto high = static_cast<char>(unit >> 8);
+        const auto low = static_cast<char>(unit & 0xFF);
+        Bytes += BigEndian ? high : low;
+        Bytes += BigEndian ? low : high;
+    }
+}
+
+constexpr std::string_view Utf16LeMark("\xFF\xFE", 2);
+constexpr std::string_view Utf16BeMark("\xFE\xFF", 2);
+
+}  // namespace
+
+TIniEncoding IniEncodingOf(std::string_view Bytes) {
+    const std::string_view mark = Bytes.substr(0, 2);
+    return mark == Utf16LeMark ? ieUtf16Le : mark == Utf16BeMark ? ieUtf16Be : ieAnsi;
+}
+
+TIniDocument::TIniDocument(std::string_view Bytes) : Encoding_(IniEncodingOf(Bytes)) {
+    if (Encoding_ == ieAnsi) {
+        AnsiLines_ = SplitLines(Bytes);
+        return;
+    }
+    Bytes.remove_prefix(2);
+    if (Bytes.size() % 2 != 0) {
+        OddByte_ = std::string(1, Bytes.back());
+        Bytes.remove_suffix(1);
+    }
+    UnicodeLines_ = SplitLines(std::u16string_view(UnitsFromBytes(Bytes, Encoding_ == ieUtf16Be)));
+}
+
+std::optional<std::string> TIniDocument::ReadString(std::string_view Section,
+                                                    std::string_view Key) const {
+    return Encoding_ == ieAnsi ? ReadFrom(AnsiLines_, Section, Key)
+                               : ReadFrom(UnicodeLines_, Section, Key);
 }
 
 void TIniDocument::WriteString(std::string_view Section, std::string_view Key,
                                std::string_view Value) {
     if (Value.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) {
-        throw std::invalid_argument("a profile value cannot hold a line break");
+        throw std::invalid_argument("a profile value cannot hold a line break or a NUL");
     }
-    std::string keyLine(Key);
-    keyLine.append(1, '=').append(Value);
-    const std::optional<size_t> section = FindSection(Section);
-    if (!section) {
-        // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) about "[" + string.
-        std::string header(1, '[');
-        header.append(Section) += ']';
-        InsertLine(Lines_.size(), std::move(header));
-        InsertLine(Lines_.size(), keyLine);
-        return;
+    if (Encoding_ == ieAnsi) {
+        WriteTo(AnsiLines_, Section, Key, Value);
+    } else {
+        WriteTo(UnicodeLines_, Section, Key, Value);
     }
-    if (const std::optional<size_t> line = FindKey(*section, Key)) {
-        std::string& text = Lines_[*line].Text;
-        size_t valueStart = KeyOf(text)->Equals + 1;
-        while (valueStart < text.size() && IsBlank(text[valueStart])) {
-            ++valueStart;
-        }
-        text.replace(valueStart, std::string::npos, Value);
-        return;
-    }
-    // After the section's last non-blank line, so that blank lines before the next section stay
-    // where they are.
-    size_t after = SectionEnd(*section);
-    while (after > *section + 1 && Trimmed(Lines_[after - 1].Text).empty()) {
-        --after;
-    }
-    InsertLine(after, keyLine);
-}
-
-void TIniDocument::InsertLine(size_t Position, std::string Text) {
-    const std::string ending = NewLineEnding();
-    if (Position > 0 && Lines_[Position - 1].Ending.empty()) {
-        Lines_[Position - 1].Ending = ending;
-    }
-    Lines_.insert(Lines_.begin() + static_cast<std::ptrdiff_t>(Position),
-                  TLine{std::move(Text), ending});
-}
-
-std::string TIniDocument::NewLineEnding() const {
-    for (const TLine& line : Lines_) {
-        if (!line.Ending.empty()) {
-            return line.Ending;
-        }
-    }
-    return "\r\n";
 }
 
 std::string TIniDocument::Bytes() const {
-    std::string bytes;
-    for (const TLine& line : Lines_) {
-        bytes += line.Text;
-        bytes += line.Ending;
+    if (Encoding_ == ieAnsi) {
+        return Joined(AnsiLines_);
     }
-    return bytes;
+    const bool bigEndian = Encoding_ == ieUtf16Be;
+    std::string bytes(bigEndian ? Utf16BeMark : Utf16LeMark);
+    AppendUnitBytes(Joined(UnicodeLines_), bigEndian, bytes);
+    return bytes + OddByte_;
 }
 
 std::string ProfileQuoted(std::string_view Value) {

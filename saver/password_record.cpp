@@ -1,6 +1,9 @@
 #include "password_record.h"
 
+#include <algorithm>
+
 #include "data_folder.h"
+#include "little_endian.h"
 #include "random_generator.h"
 #include "settings_error.h"
 #include "store_file_io.h"
@@ -9,22 +12,6 @@ namespace {
 
 constexpr size_t CountOffset = 400;
 constexpr size_t ShiftOffset = 404;
-
-void PutInt32(std::array<uint8_t, PassWordRecordSize>& Bytes, size_t Offset, int32_t Value) {
-    const auto pattern = static_cast<uint32_t>(Value);
-    for (size_t i = 0; i < 4; ++i) {
-        Bytes[Offset + i] = static_cast<uint8_t>(pattern >> (8 * i));
-    }
-}
-
-// The bytes past the end of Bytes count as 0.
-int32_t GetInt32(std::span<const uint8_t> Bytes, size_t Offset) {
-    uint32_t pattern = 0;
-    for (size_t i = 0; i < 4 && Offset + i < Bytes.size(); ++i) {
-        pattern |= uint32_t{Bytes[Offset + i]} << (8 * i);
-    }
-    return static_cast<int32_t>(pattern);
-}
 
 }  // namespace
 
@@ -35,20 +22,23 @@ bool IsPassWordCode(int32_t Code) {
 std::array<uint8_t, PassWordRecordSize> PassWordRecordBytes(const TPassWordRecord& Record) {
     std::array<uint8_t, PassWordRecordSize> bytes{};
     for (size_t i = 0; i < Record.Codes.size(); ++i) {
-        PutInt32(bytes, 4 * i, Record.Codes[i]);
+        WriteLittleInt32(&bytes[4 * i], Record.Codes[i]);
     }
-    PutInt32(bytes, CountOffset, Record.Count);
-    PutInt32(bytes, ShiftOffset, Record.Shift);
+    WriteLittleInt32(&bytes[CountOffset], Record.Count);
+    WriteLittleInt32(&bytes[ShiftOffset], Record.Shift);
     return bytes;
 }
 
 TPassWordRecord PassWordRecordFromBytes(std::span<const uint8_t> Bytes) {
+    // The bytes past the end of a short file count as 0.
+    std::array<uint8_t, PassWordRecordSize> whole{};
+    std::copy_n(Bytes.begin(), std::min(Bytes.size(), whole.size()), whole.begin());
     TPassWordRecord record;
     for (size_t i = 0; i < record.Codes.size(); ++i) {
-        record.Codes[i] = GetInt32(Bytes, 4 * i);
+        record.Codes[i] = ReadLittleInt32(&whole[4 * i]);
     }
-    record.Count = GetInt32(Bytes, CountOffset);
-    record.Shift = GetInt32(Bytes, ShiftOffset);
+    record.Count = ReadLittleInt32(&whole[CountOffset]);
+    record.Shift = ReadLittleInt32(&whole[ShiftOffset]);
     return record;
 }
 

@@ -40,12 +40,13 @@ std::string DefaultDengonText() {
 }
 
 TSettings ReadSettings(const std::filesystem::path& SetteiFile) {
-    TSettings settings;
     const TStoreFileRead file = ReadStoreFile(SetteiFile, SetteiMaxBytes);
-    if (file.State != TStoreFileState::sfRead) {
-        return settings;
-    }
-    const TIniDocument ini(file.Bytes);
+    return file.State == sfRead ? SettingsFromBytes(file.Bytes) : TSettings{};
+}
+
+TSettings SettingsFromBytes(std::string_view Bytes) {
+    TSettings settings;
+    const TIniDocument ini(Bytes);
     settings.FlyCount = ReadInteger(ini, "FlyCount", "Value", settings.FlyCount);
     settings.UseDengon = ReadBool(ini, "Dengon", "Use", settings.UseDengon);
     if (const std::optional<std::string> text = ini.ReadString("Dengon", "Text")) {
@@ -62,12 +63,14 @@ void WriteSettings(const std::filesystem::path& DataFolder, const TSettings& Set
     EnsureDataFolder(DataFolder);
     const std::filesystem::path file = SetteiPath(DataFolder);
     const TStoreFileRead existing = ReadStoreFile(file, SetteiMaxBytes);
-    if (existing.State == TStoreFileState::sfUnreadable) {
+    if (existing.State == sfUnreadable) {
         // Writing over it would lose whatever it holds; the user can move it out of the way.
         throw ESettingsError("ファイル \"" + Utf8FromPath(file) +
                              "\" を読めないため、設定を書き込みませんでした: " + existing.Reason);
     }
-    TIniDocument ini(existing.State == TStoreFileState::sfRead ? existing.Bytes : std::string());
+    // A file too large to read still shows its encoding in its first bytes.
+    TIniDocument ini = existing.State == sfRead ? TIniDocument(existing.Bytes)
+                                                : TIniDocument(IniEncodingOf(existing.Bytes));
     ini.WriteString("FlyCount", "Value", std::to_string(Settings.FlyCount));
     ini.WriteString("Dengon", "Use", BoolText(Settings.UseDengon));
     ini.WriteString("Dengon", "Text", ProfileQuoted(Settings.DengonText));

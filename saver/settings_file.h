@@ -6,15 +6,18 @@
 //   [Dengon]   Text   text     default DefaultDengonText(); present but empty stays empty
 //   [PassWord] Use    Boolean  default false
 //
-// Integers and Booleans read as ParseProfileInteger says (non-zero is true; not a number gives
-// the default) and are written in decimal, Booleans as "1" and "0". Text is CP932 bytes, read
-// back up to DengonTextMaxBytes. A file that is missing, unreadable or larger than
-// SetteiMaxBytes reads as all defaults: nothing unbounded is ever loaded.
+// The file is read and written as TIniDocument says: CP932, or UTF-16 when it starts with a byte
+// order mark (and then written back so). Integers and Booleans read as ParseProfileInteger says
+// (non-zero is true; not a number gives the default) and are written in decimal, Booleans as "1"
+// and "0". Text is CP932 bytes, read back up to DengonTextMaxBytes. A file that is missing,
+// unreadable or larger than SetteiMaxBytes reads as all defaults: nothing unbounded is ever
+// loaded.
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 constexpr size_t SetteiMaxBytes = size_t{1024} * 1024;  // 1 MiB
 constexpr size_t DengonTextMaxBytes = 2047;
@@ -32,13 +35,15 @@ struct TSettings {
 };
 
 TSettings ReadSettings(const std::filesystem::path& SetteiFile);
+// The settings a Settei.ini of these bytes holds.
+TSettings SettingsFromBytes(std::string_view Bytes);
 
 // Creates DataFolder with its missing parents, then writes the four keys into its Settei.ini
 // in the order FlyCount/Value, Dengon/Use, Dengon/Text, PassWord/Use, keeping every other line
-// of an existing file, and replaces the file in one step. An existing file too large to read
-// is replaced by a new one (the saver and the dialog already ran on defaults for it); one that
-// cannot be read at all is left alone and the write fails. Raises ESettingsError naming the
-// file or folder and the reason; also for a DengonText with a line break.
+// of an existing file in its own encoding, and replaces the file in one step. An existing file
+// too large to read is replaced by a new one in its encoding (the saver and the dialog already
+// ran on defaults for it); one that cannot be read at all is left alone and the write fails. Raises
+// ESettingsError naming the file or folder and the reason; also for a DengonText with a line break.
 void WriteSettings(const std::filesystem::path& DataFolder, const TSettings& Settings);
 
 // The number of flies the saver makes for a stored FlyCount: below 0 gives 0, above

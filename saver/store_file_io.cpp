@@ -54,7 +54,7 @@ TStoreFileRead ReadStoreFile(const fs::path& File, size_t MaxBytes) {
     if (status.type() == fs::file_type::not_found) {
         return result;
     }
-    result.State = TStoreFileState::sfUnreadable;
+    result.State = sfUnreadable;
     if (error) {
         result.Reason = error.message();
         return result;
@@ -75,7 +75,7 @@ TStoreFileRead ReadStoreFile(const fs::path& File, size_t MaxBytes) {
         result.Bytes.append(chunk, static_cast<size_t>(in.gcount()));
         if (result.Bytes.size() > MaxBytes) {
             result.Bytes.resize(MaxBytes);
-            result.State = TStoreFileState::sfTooLarge;
+            result.State = sfTooLarge;
             return result;
         }
     }
@@ -84,7 +84,7 @@ TStoreFileRead ReadStoreFile(const fs::path& File, size_t MaxBytes) {
         result.Reason = "read error";
         return result;
     }
-    result.State = TStoreFileState::sfRead;
+    result.State = sfRead;
     return result;
 }
 

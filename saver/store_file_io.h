@@ -8,11 +8,12 @@
 // not forced to the disk; a power cut right after a write may still lose that write.)
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
-enum class TStoreFileState {
+enum TStoreFileState : std::int32_t {
     sfMissing,     // no such file (or no such folder)
     sfRead,        // Bytes holds the whole file
     sfTooLarge,    // the file holds more than the limit; Bytes holds the first bytes up to it
@@ -20,7 +21,7 @@ enum class TStoreFileState {
 };
 
 struct TStoreFileRead {
-    TStoreFileState State = TStoreFileState::sfMissing;
+    TStoreFileState State = sfMissing;
     std::string Bytes;
     std::string Reason;  // why, when sfUnreadable
 };

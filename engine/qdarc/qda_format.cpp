@@ -20,20 +20,6 @@ constexpr std::size_t IDAt = 12;
 
 }  // namespace
 
-std::int32_t QDAReadInt32(const std::uint8_t* Bytes) {
-    const std::uint32_t value =
-        static_cast<std::uint32_t>(Bytes[0]) | static_cast<std::uint32_t>(Bytes[1]) << 8 |
-        static_cast<std::uint32_t>(Bytes[2]) << 16 | static_cast<std::uint32_t>(Bytes[3]) << 24;
-    return static_cast<std::int32_t>(value);
-}
-
-void QDAWriteInt32(std::uint8_t* Bytes, std::int32_t Value) {
-    const auto value = static_cast<std::uint32_t>(Value);
-    for (int i = 0; i < 4; ++i) {
-        Bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
-}
-
 bool QDAIsValidHeader(std::span<const std::uint8_t, QDAHeaderSize> Header) {
     return std::equal(QDASignature.begin(), QDASignature.end(), Header.begin() + SignatureAt,
                       [](char Expected, std::uint8_t Byte) {
@@ -43,16 +29,16 @@ bool QDAIsValidHeader(std::span<const std::uint8_t, QDAHeaderSize> Header) {
 
 TQDAHeader QDADecodeHeader(std::span<const std::uint8_t, QDAHeaderSize> Header) {
     TQDAHeader header;
-    header.Compression = QDAReadInt32(Header.data() + CompressionAt);
-    header.Count = QDAReadInt32(Header.data() + CountAt);
+    header.Compression = ReadLittleInt32(Header.data() + CompressionAt);
+    header.Count = ReadLittleInt32(Header.data() + CountAt);
     return header;
 }
 
 std::array<std::uint8_t, QDAHeaderSize> QDAEncodeHeader(const TQDAHeader& Header) {
     std::array<std::uint8_t, QDAHeaderSize> bytes{};
-    QDAWriteInt32(bytes.data() + CompressionAt, Header.Compression);
+    WriteLittleInt32(bytes.data() + CompressionAt, Header.Compression);
     std::memcpy(bytes.data() + SignatureAt, QDASignature.data(), QDASignature.size());
-    QDAWriteInt32(bytes.data() + CountAt, Header.Count);
+    WriteLittleInt32(bytes.data() + CountAt, Header.Count);
     return bytes;
 }
 
@@ -67,9 +53,9 @@ std::string_view QDAEntryID(std::span<const std::uint8_t, QDAEntrySize> Entry) {
 
 TQDAEntry QDADecodeEntry(std::span<const std::uint8_t, QDAEntrySize> Entry) {
     TQDAEntry entry;
-    entry.Offset = QDAReadInt32(Entry.data() + OffsetAt);
-    entry.PackedSize = QDAReadInt32(Entry.data() + PackedSizeAt);
-    entry.Size = QDAReadInt32(Entry.data() + SizeAt);
+    entry.Offset = ReadLittleInt32(Entry.data() + OffsetAt);
+    entry.PackedSize = ReadLittleInt32(Entry.data() + PackedSizeAt);
+    entry.Size = ReadLittleInt32(Entry.data() + SizeAt);
     entry.ID = std::string(QDAEntryID(Entry));
     return entry;
 }
@@ -79,9 +65,9 @@ std::array<std::uint8_t, QDAEntrySize> QDAEncodeEntry(const TQDAEntry& Entry) {
         throw std::invalid_argument("an ID is at most 255 bytes and holds no NUL");
     }
     std::array<std::uint8_t, QDAEntrySize> bytes{};
-    QDAWriteInt32(bytes.data() + OffsetAt, Entry.Offset);
-    QDAWriteInt32(bytes.data() + PackedSizeAt, Entry.PackedSize);
-    QDAWriteInt32(bytes.data() + SizeAt, Entry.Size);
+    WriteLittleInt32(bytes.data() + OffsetAt, Entry.Offset);
+    WriteLittleInt32(bytes.data() + PackedSizeAt, Entry.PackedSize);
+    WriteLittleInt32(bytes.data() + SizeAt, Entry.Size);
     std::memcpy(bytes.data() + IDAt, Entry.ID.data(), Entry.ID.size());
     return bytes;
 }

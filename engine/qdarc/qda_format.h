@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "little_endian.h"
+
 inline constexpr std::size_t QDAHeaderSize = 256;
 inline constexpr std::size_t QDAEntrySize = 268;
 inline constexpr std::size_t QDAIDSize = 256;
@@ -28,9 +30,6 @@ struct TQDAEntry {
     std::int32_t Size = 0;
     std::string ID;  // the bytes before the NUL
 };
-
-std::int32_t QDAReadInt32(const std::uint8_t* Bytes);
-void QDAWriteInt32(std::uint8_t* Bytes, std::int32_t Value);
 
 // True when bytes 4 to 7 are "QDA0".
 bool QDAIsValidHeader(std::span<const std::uint8_t, QDAHeaderSize> Header);

@@ -5,7 +5,7 @@
 namespace {
 
 // The texts after the colon of QDADamagedHead, in TQDADamage order.
-constexpr std::array<TQDAText, 10> DamageTexts{{
+constexpr std::array<TCp932Text, 10> DamageTexts{{
     {"\x83"
      "f\x83"
      "B\x83\x8C\x83N\x83g\x83\x8A\x82\xCC\x8D\x80\x96\xDA\x90\x94\x82\xAA\x95\x89\x82\xCC\x92l"
@@ -57,7 +57,7 @@ std::string Concat(std::string_view A, std::string_view B, std::string_view C = 
 
 }  // namespace
 
-const TQDAText& QDADamageText(TQDADamage Damage) {
+const TCp932Text& QDADamageText(TQDADamage Damage) {
     return DamageTexts.at(static_cast<std::size_t>(Damage));
 }
 
@@ -78,27 +78,27 @@ std::string QDADamagedMessage(TQDADamage Damage) {
 }
 
 std::string QDAMessageToUtf8(std::string_view Cp932Message) {
-    const std::array<const TQDAText*, 5> fixedTexts{&QDANotArchiveText, &QDAMissingIDHead,
+    const std::array<const TCp932Text*, 5> fixedTexts{&QDANotArchiveText, &QDAMissingIDHead,
                                                     &QDAMissingIDTail, &QDAReadFailedText,
                                                     &QDADamagedHead};
     std::string utf8;
     std::size_t at = 0;
     while (at < Cp932Message.size()) {
         const std::string_view rest = Cp932Message.substr(at);
-        const TQDAText* found = nullptr;
-        for (const TQDAText* text : fixedTexts) {
+        const TCp932Text* found = nullptr;
+        for (const TCp932Text* text : fixedTexts) {
             if (rest.starts_with(text->Cp932)) {
                 found = text;
             }
         }
-        for (const TQDAText& text : DamageTexts) {
+        for (const TCp932Text& text : DamageTexts) {
             if (rest.starts_with(text.Cp932)) {
                 found = &text;
             }
         }
         if (found != nullptr) {
             utf8.append(found->Utf8);
-            at += found->Cp932.size();
+            at += std::string_view(found->Cp932).size();
         } else {
             utf8.push_back(Cp932Message[at]);
             ++at;

@@ -83,7 +83,7 @@ TQDABlock QDAReadBlock(std::span<const std::uint8_t> Packed, std::size_t& Positi
     ReadPairTable(reader, block.Table);
     const std::span<const std::uint8_t> count = reader.Bytes(4);
     // Read unsigned: a "negative" count is more bytes than any packed data holds.
-    const auto coded = static_cast<std::uint32_t>(QDAReadInt32(count.data()));
+    const auto coded = static_cast<std::uint32_t>(ReadLittleInt32(count.data()));
     block.Coded = reader.Bytes(coded);
     return block;
 }

@@ -17,6 +17,15 @@
 #include <string>
 #include <string_view>
 
+// A text of the system as the program keeps it: its code page 932 bytes, and beside them the
+// same text in UTF-8 as it reads, so a reader of the source sees what it says and a test checks
+// that the two agree. The bytes are written as escapes, split ("\x83" "f") where a letter that
+// is a hexadecimal digit follows.
+struct TCp932Text {
+    const char* Cp932;
+    const char* Utf8;
+};
+
 constexpr char32_t ReplacementCharacter = U'\uFFFD';
 constexpr char Cp932Replacement = '?';
 

@@ -1,6 +1,6 @@
 // Uses every Direct3D 9 declaration the engine uses, the way the engine uses it, so that both
-// builds prove their header offers it: natively the subset of platform/native/d3d9, on
-// Windows the real d3d9.h (linked with d3d9.dll's import library). Built, never run as a test.
+// builds prove their header offers it: natively the subset in soft_d3d9, on Windows the real
+// d3d9.h (linked with d3d9.dll's import library). Built, never run as a test.
 
 #include <cstdio>
 

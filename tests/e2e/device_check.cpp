@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "dg_alpha_formats.h"
 #include "dg_carad.h"
-#include "dg_halt.h"
+#include "dg_check_result.h"
 #include "dg_texture.h"
 #include "gdi_handles.h"
+#include "little_endian.h"
 #include "win32_bitmap.h"
 #include "win32_owner_window.h"
 
@@ -122,12 +122,12 @@ struct TPicture {
     std::uint32_t At(int X, int Y) const { return Pixels[static_cast<std::size_t>(Y) * Width + X]; }
 };
 
+// Count bytes at At, least significant first; a file cut short throws.
 std::uint32_t ReadLE(const std::vector<std::uint8_t>& Bytes, std::size_t At, int Count) {
-    std::uint32_t Value = 0;
-    for (int i = Count - 1; i >= 0; --i) {
-        Value = Value << 8 | Bytes.at(At + i);
+    if (At + static_cast<std::size_t>(Count) > Bytes.size()) {
+        throw std::out_of_range("the BMP file is cut short");
     }
-    return Value;
+    return ReadLittleN(Bytes.data() + At, Count);
 }
 
 // A 24-bit bottom-up BMP file, read straight from its bytes.

@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "little_endian.h"
 #include "d3d9_api.h"
 #include "dg_bmp_rows.h"
 #include "dg_debug_log.h"
@@ -60,12 +61,6 @@ class TFuzzStream final : public TDGStream {
     std::uint64_t Position_ = 0;
 };
 
-std::int32_t LittleSigned32(const std::uint8_t* Bytes) {
-    return static_cast<std::int32_t>(std::uint32_t{Bytes[0]} | (std::uint32_t{Bytes[1]} << 8) |
-                                     (std::uint32_t{Bytes[2]} << 16) |
-                                     (std::uint32_t{Bytes[3]} << 24));
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
@@ -93,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     // Which bytes of each row the picture may reach: its columns on the surface, cut to the rect.
     std::size_t Reach = 0;
     if (BmpSize >= 54) {
-        const std::int32_t ImageWidth = LittleSigned32(Bmp + 18);
+        const std::int32_t ImageWidth = ReadLittleInt32(Bmp + 18);
         const std::uint32_t Columns =
             std::min({Width, static_cast<std::uint32_t>(std::max(ImageWidth, 0)),
                       static_cast<std::uint32_t>(Data[4])});

@@ -26,7 +26,7 @@ bool ClaimsHugeEntry(const std::string& Archive) {
     try {
         const TQDARawDirectory directory = QDAReadRawDirectory(source);
         for (std::size_t i = 0; i < directory.Count(); ++i) {
-            if (QDAReadInt32(directory.Entry(i).data() + 8) > MaxEntrySize) {
+            if (ReadLittleInt32(directory.Entry(i).data() + 8) > MaxEntrySize) {
                 return true;
             }
         }

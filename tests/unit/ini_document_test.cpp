@@ -7,7 +7,22 @@
 #include "ini_document.h"
 #include "text_conversion.h"
 
+using namespace std::string_literals;
+
 namespace {
+
+// A UTF-16 file: its byte order mark, then Units in that order.
+std::string Utf16File(std::u16string_view Units, TIniEncoding Encoding = ieUtf16Le) {
+    const bool bigEndian = Encoding == ieUtf16Be;
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : Units) {
+        const auto high = static_cast<char>(unit >> 8);
+        const auto low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
 
 TEST(IniDocument, UnchangedDocumentGivesBackItsBytes) {
     for (const std::string& bytes : {
@@ -17,8 +32,16 @@ TEST(IniDocument, UnchangedDocumentGivesBackItsBytes) {
              std::string("\r\n\n;c\r\r\n  [ b ] x\n=\n"),  // blank, bare CR, odd lines
              std::string("k=v\r\n[a]\r\n\r\n\r\n"),
              std::string("n=\0v\n", 5),
+             std::string("\r\r\n[a]\rk=v\r"),
+             Utf16File(u"[a]\r\nk=v\r\n"),
+             Utf16File(u"[a]\rk=\xD800\xDC00\xDFFF\r\n", ieUtf16Be),  // paired and lone
+             Utf16File(u"[a]\nk=v") + "\x41",                         // odd length
+             std::string("\xFF\xFE"),
+             std::string("\xFE"),
          }) {
-        EXPECT_EQ(TIniDocument(bytes).Bytes(), bytes);
+        const TIniDocument ini(bytes);
+        EXPECT_EQ(ini.Bytes(), bytes);
+        EXPECT_EQ(ini.Encoding(), IniEncodingOf(bytes));
     }
 }
 
@@ -35,15 +58,20 @@ TEST(IniDocument, ReadsKeysThePrivateProfileWay) {
         "Empty=\r\n"
         "no equals sign\r\n"
         "Use=8\r\n"
+        "\v VTab \v=\t\vv\v \r\n"
+        "\fFormFeed=\fv\f\r\n"
+        "Nul=ab \0cd \r\n"
+        "QuotedNul=\"ab\0cd\"\r\n"
+        "NulName\0junk=n\r\n"
         "[PassWord]\n"
         "Use=1\n"
         "[dengon]\r\n"
-        "Text=in the second section of that name\r\n";
+        "Text=in the second section of that name\r\n"s;  // NULs included
     const TIniDocument ini(file);
     const struct {
-        const char* section;
-        const char* key;
-        std::optional<std::string> value;
+        const char* Section;
+        const char* Key;
+        std::optional<std::string> Value;
     } cases[] = {
         {"Dengon", "Use", "7"},  // first key of the name; names without case; blanks trimmed
         {"DENGON", "USE", "7"},
@@ -52,6 +80,12 @@ TEST(IniDocument, ReadsKeysThePrivateProfileWay) {
         {"Dengon", "Unmatched", "\"x'"},
         {"Dengon", "Lone", "\""},
         {"Dengon", "Empty", ""},
+        {"Dengon", "VTab", "v"},  // vertical tabs are blanks, form feeds are not
+        {"Dengon", "FormFeed", std::nullopt},
+        {"Dengon", "\fFormFeed", "\fv\f"},
+        {"Dengon", "Nul", "ab "},         // blanks trimmed first, then the value ends at the NUL
+        {"Dengon", "QuotedNul", "\"ab"},  // no closing quote before the NUL
+        {"Dengon", "NulName", "n"},
         {"PassWord", "Use", "1"},          // LF line ends: no CR in the value
         {"Dengon", "Text", std::nullopt},  // only the first section of a name is read
         {"Dengon", "; Use", std::nullopt},
@@ -60,8 +94,46 @@ TEST(IniDocument, ReadsKeysThePrivateProfileWay) {
         {"FlyCount", "Value", std::nullopt},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.section) + "/" + c.key);
-        EXPECT_EQ(ini.ReadString(c.section, c.key), c.value);
+        SCOPED_TRACE(std::string(c.Section) + "/" + c.Key);
+        EXPECT_EQ(ini.ReadString(c.Section, c.Key), c.Value);
+    }
+}
+
+// Each row's file holds S/k and S/j, or shows why it does not.
+TEST(IniDocument, ReadsEachEncodingAndLineEnd) {
+    const std::string a = Cp932FromUtf8("ア");
+    const struct {
+        const char* Name;
+        std::string File;
+        std::optional<std::string> K;
+        std::optional<std::string> J;
+    } cases[] = {
+        {"CR LF", "[S]\r\nk=1\r\nj=2\r\n", "1", "2"},
+        {"LF", "[S]\nk=1\nj=2\n", "1", "2"},
+        {"CR alone", "[S]\rk=1\rj=2\r", "1", "2"},
+        {"CR CR LF", "[S]\r\r\nk=1\r\r\nj=2\r\r\n", "1", "2"},
+        {"mixed, none at the end", "[S]\rk=1\nj=2", "1", "2"},
+        {"UTF-16LE", Utf16File(u"[S]\r\nk=ア\r\nj=2\r\n"), a, "2"},
+        {"UTF-16BE, CR alone", Utf16File(u"[S]\rk=ア\rj=2", ieUtf16Be), a, "2"},
+        {"UTF-16: names without ASCII case, blanks",
+         Utf16File(u"[ s ]\r\n\v K \t= \t1\v\r\nJ=\f2\r\n"), "1", "\f2"},
+        {"UTF-16: a NUL ends the value", Utf16File(u"[S]\r\nk=1\0 2\r\nj=\"2\"\r\n"s), "1", "2"},
+        // é, €, a character beyond the first plane and an unpaired surrogate.
+        {"UTF-16: characters CP932 lacks", Utf16File(u"[S]\nk=\u00E9\u20AC\xD83D\xDE00\nj=\xDC00x"),
+         "???", "?x"},
+        {"UTF-16: odd length", Utf16File(u"[S]\r\nk=1\r\nj=2") + "\x0D", "1", "2"},
+        {"UTF-16 without a byte order mark", std::string("[\0S\0]\0\n\0k\0=\0\x31\0", 14),
+         std::nullopt, std::nullopt},
+        {"UTF-8 byte order mark: text of the first line", "\xEF\xBB\xBF[S]\r\nk=1\r\nj=2\r\n",
+         std::nullopt, std::nullopt},
+        {"UTF-8 byte order mark: bytes as they are", "\xEF\xBB\xBF\r\n[S]\r\nk=1\r\nj=\xE3\x81\x82",
+         "1", "\xE3\x81\x82"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TIniDocument ini(c.File);
+        EXPECT_EQ(ini.ReadString("S", "k"), c.K);
+        EXPECT_EQ(ini.ReadString("S", "j"), c.J);
     }
 }
 
@@ -124,9 +196,32 @@ TEST(IniDocument, NewLinesFollowTheFilesLineEnds) {
     lf.WriteString("b", "k", "w");
     EXPECT_EQ(lf.Bytes(), "[a]\nk=v\n[b]\nk=w\n");
 
+    TIniDocument cr("[a]\rk=v");
+    cr.WriteString("b", "k", "w");
+    EXPECT_EQ(cr.Bytes(), "[a]\rk=v\r[b]\rk=w\r");
+
     TIniDocument empty;
     empty.WriteString("a", "k", "v");
     EXPECT_EQ(empty.Bytes(), "[a]\r\nk=v\r\n");
+}
+
+TEST(IniDocument, WritingKeepsAUnicodeFileUnicode) {
+    // The odd last byte stays last; the other lines keep what CP932 could not hold.
+    TIniDocument le(Utf16File(u"; \u00E9t\u00E9\r\n[S]\r\nk=old\r\n") + "\x7F");
+    le.WriteString("S", "k", Cp932FromUtf8("新しい"));
+    le.WriteString("s", "j", "2");
+    le.WriteString("T", "k", "3");
+    EXPECT_EQ(le.Bytes(),
+              Utf16File(u"; \u00E9t\u00E9\r\n[S]\r\nk=新しい\r\nj=2\r\n[T]\r\nk=3\r\n") + "\x7F");
+    EXPECT_EQ(TIniDocument(le.Bytes()).ReadString("S", "k"), Cp932FromUtf8("新しい"));
+
+    TIniDocument be(Utf16File(u"[S]\rk=\xD800", ieUtf16Be));
+    be.WriteString("T", "k", "v");
+    EXPECT_EQ(be.Bytes(), Utf16File(u"[S]\rk=\xD800\r[T]\rk=v\r", ieUtf16Be));
+
+    TIniDocument fresh(ieUtf16Le);
+    fresh.WriteString("a", "k", "v");
+    EXPECT_EQ(fresh.Bytes(), Utf16File(u"[a]\r\nk=v\r\n"));
 }
 
 TEST(IniDocument, RefusesLineBreaksInAValue) {

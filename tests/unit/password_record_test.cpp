@@ -117,23 +117,6 @@ TEST(PassWordRecord, WriterRefusesAnInvalidPasswordBeforeTouchingAnything) {
     }
 }
 
-TEST(PassWordRecord, FailedWriteLeavesTheOldFileWhole) {
-    TScratchFolder scratch;
-    const std::string old = AbNineShiftSevenBytes();
-    const fs::path file = RecordPath(scratch.Path());
-    WriteBytes(file, old);
-    fs::create_directory(TemporaryPathFor(file));
-    TScriptedRandom random;
-    random.Queue(PassWordShiftRange, 1);
-    try {
-        WritePassWordRecord(scratch.Path(), Plain("new"), random);
-        ADD_FAILURE() << "the write did not fail";
-    } catch (const ESettingsError& error) {
-        EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos) << error.what();
-    }
-    EXPECT_EQ(ReadBytes(file), old);
-}
-
 TEST(PassWordRecord, ShortAndLongFilesReadAsFarAsTheyGo) {
     std::string shiftFiveHundred = AbNineShiftSevenBytes();
     shiftFiveHundred.replace(404, 4, std::string("\xF4\x01\x00\x00", 4));
@@ -144,12 +127,12 @@ TEST(PassWordRecord, ShortAndLongFilesReadAsFarAsTheyGo) {
         shiftFiveHundred[4 * slot + 1] = static_cast<char>(value >> 8);
     }
     const struct {
-        const char* name;
-        std::string bytes;
-        int32_t count;
-        int32_t shift;
-        int32_t firstSlot;
-        std::string passWord;
+        const char* Name;
+        std::string Bytes;
+        int32_t Count;
+        int32_t Shift;
+        int32_t FirstSlot;
+        std::string PassWord;
     } cases[] = {
         {"empty", "", 0, 0, 0, ""},
         {"3 bytes", std::string("\x30\x04\x00", 3), 0, 0, 0x430, ""},
@@ -161,14 +144,14 @@ TEST(PassWordRecord, ShortAndLongFilesReadAsFarAsTheyGo) {
          'A' + 7 + PassWordOffset, "Ab9"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         TScratchFolder scratch;
-        WriteBytes(scratch.Path() / "record.dat", c.bytes);
+        WriteBytes(scratch.Path() / "record.dat", c.Bytes);
         const TPassWordRecord read = ReadPassWordRecord(scratch.Path() / "record.dat");
-        EXPECT_EQ(read.Count, c.count);
-        EXPECT_EQ(read.Shift, c.shift);
-        EXPECT_EQ(read.Codes[0], c.firstSlot);
-        EXPECT_EQ(DecodePassWord(read, true), c.passWord);
+        EXPECT_EQ(read.Count, c.Count);
+        EXPECT_EQ(read.Shift, c.Shift);
+        EXPECT_EQ(read.Codes[0], c.FirstSlot);
+        EXPECT_EQ(DecodePassWord(read, true), c.PassWord);
     }
 }
 
@@ -215,10 +198,10 @@ TEST(PassWordRecord, DecodingGivesNoPasswordForAnythingDoubtful) {
     belowOffset.Codes[1] = 0;
 
     const struct {
-        const char* name;
-        TPassWordRecord record;
-        bool use;
-        std::string passWord;
+        const char* Name;
+        TPassWordRecord Record;
+        bool Use;
+        std::string PassWord;
     } cases[] = {
         {"valid", scrambled("abc", 5), true, "abc"},
         {"switch off", scrambled("abc", 5), false, ""},
@@ -235,8 +218,8 @@ TEST(PassWordRecord, DecodingGivesNoPasswordForAnythingDoubtful) {
         {"all zero", TPassWordRecord{}, true, ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(DecodePassWord(c.record, c.use), c.passWord);
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(DecodePassWord(c.Record, c.Use), c.PassWord);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -39,9 +40,9 @@ TEST(DataFolder, IsTheMakersFolderInDocuments) {
 
 TEST(DataFolder, NativeDocumentsFolderRule) {
     const struct {
-        const char* xdg;
-        const char* home;
-        const char* documents;
+        const char* Xdg;
+        const char* Home;
+        const char* Documents;
     } cases[] = {
         {"/data/docs", "/home/u", "/data/docs"},
         {nullptr, "/home/u", "/home/u/Documents"},
@@ -52,8 +53,8 @@ TEST(DataFolder, NativeDocumentsFolderRule) {
         {nullptr, "home", ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " " + (c.home ? c.home : "(unset)"));
-        EXPECT_EQ(DocumentsFolderFrom(c.xdg, c.home), fs::path(c.documents));
+        SCOPED_TRACE(std::string(c.Xdg ? c.Xdg : "(unset)") + " " + (c.Home ? c.Home : "(unset)"));
+        EXPECT_EQ(DocumentsFolderFrom(c.Xdg, c.Home), fs::path(c.Documents));
     }
 }
 
@@ -91,15 +92,15 @@ TEST(DataFolder, NoDocumentsFolderReadsDefaultsAndRefusesWrites) {
 }
 
 TEST(SaverSettings, CombinesBothFilesAsTheSaverWindowUsesThem) {
-    enum TRecord { rcNone, rcValid, rcCountZero, rcDamaged };
+    enum TRecord : std::int32_t { rcNone, rcValid, rcCountZero, rcDamaged };
     const struct {
-        const char* name;
-        std::optional<std::string> settei;  // nothing: no Settei.ini
-        TRecord record;
-        int32_t flyCount;
-        bool useDengon;
-        std::string dengonText;
-        std::string passWord;  // empty: no password in force
+        const char* Name;
+        std::optional<std::string> Settei;  // nothing: no Settei.ini
+        TRecord Record;
+        int32_t FlyCount;
+        bool UseDengon;
+        std::string DengonText;
+        std::string PassWord;  // empty: no password in force
     } cases[] = {
         {"no files", std::nullopt, rcNone, 3, true, DefaultDengonText(), ""},
         {"record but no Settei.ini: switch off", std::nullopt, rcValid, 3, true,
@@ -122,29 +123,29 @@ TEST(SaverSettings, CombinesBothFilesAsTheSaverWindowUsesThem) {
          ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         TScratchFolder scratch;
         const fs::path dataFolder = DataFolderIn(scratch.Path());
         fs::create_directories(dataFolder);
-        if (c.settei) {
-            WriteBytes(SetteiPath(dataFolder), *c.settei);
+        if (c.Settei) {
+            WriteBytes(SetteiPath(dataFolder), *c.Settei);
         }
-        if (c.record == rcValid) {
+        if (c.Record == rcValid) {
             RegisterPassWord(dataFolder, "Pw_42!");
-        } else if (c.record == rcCountZero) {
+        } else if (c.Record == rcCountZero) {
             WriteBytes(RecordPath(dataFolder), std::string(PassWordRecordSize, '\0'));
-        } else if (c.record == rcDamaged) {
+        } else if (c.Record == rcDamaged) {
             RegisterPassWord(dataFolder, "Pw_42!");
             std::string bytes = ReadBytes(RecordPath(dataFolder));
             bytes[0] = '\x10';  // slot 0 no longer decodes to a password character
             WriteBytes(RecordPath(dataFolder), bytes);
         }
         const TSaverSettings settings = ReadSaverSettings(dataFolder);
-        EXPECT_EQ(settings.FlyCount, c.flyCount);
-        EXPECT_EQ(settings.UseDengon, c.useDengon);
-        EXPECT_EQ(settings.DengonText, c.dengonText);
-        EXPECT_EQ(settings.PassWordText, c.passWord);
-        EXPECT_EQ(settings.UsePassWord, !c.passWord.empty());
+        EXPECT_EQ(settings.FlyCount, c.FlyCount);
+        EXPECT_EQ(settings.UseDengon, c.UseDengon);
+        EXPECT_EQ(settings.DengonText, c.DengonText);
+        EXPECT_EQ(settings.PassWordText, c.PassWord);
+        EXPECT_EQ(settings.UsePassWord, !c.PassWord.empty());
     }
 }
 

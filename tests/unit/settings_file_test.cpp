@@ -2,12 +2,16 @@
 
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "data_folder.h"
+#include "password_record.h"
 #include "profile_integer.h"
 #include "scratch_folder.h"
+#include "scripted_environment.h"
 #include "settings_error.h"
 #include "settings_file.h"
 #include "store_file_io.h"
@@ -16,6 +20,16 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// A UTF-16LE file: its byte order mark, then Units.
+std::string Utf16LeFile(std::u16string_view Units) {
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t unit : Units) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
 
 // "ハエがとまったらマウスを動かして追っ払っておいてください。^_^" in code page 932.
 const char* const DefaultMessageCp932 =
@@ -33,8 +47,8 @@ void ExpectSettings(const TSettings& Actual, int32_t FlyCount, bool UseDengon,
 
 TEST(ProfileInteger, ReadsDecimalAndHexadecimalAndNothingElse) {
     const struct {
-        const char* value;
-        std::optional<int32_t> number;
+        const char* Value;
+        std::optional<int32_t> Number;
     } cases[] = {
         {"3", 3},
         {"0x4", 4},
@@ -63,8 +77,8 @@ TEST(ProfileInteger, ReadsDecimalAndHexadecimalAndNothingElse) {
         {"3.0", std::nullopt},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.value);
-        EXPECT_EQ(ParseProfileInteger(c.value), c.number);
+        SCOPED_TRACE(c.Value);
+        EXPECT_EQ(ParseProfileInteger(c.Value), c.Number);
     }
 }
 
@@ -81,12 +95,12 @@ TEST(SetteiFile, MissingFileOrFolderGivesTheDefaults) {
 TEST(SetteiFile, HandEditedValuesReadTheDocumentedWay) {
     const std::string other = Cp932FromUtf8("伝言です");
     const struct {
-        const char* name;
-        std::string file;
-        int32_t flyCount;
-        bool useDengon;
-        std::string dengonText;
-        bool usePassWord;
+        const char* Name;
+        std::string File;
+        int32_t FlyCount;
+        bool UseDengon;
+        std::string DengonText;
+        bool UsePassWord;
     } cases[] = {
         {"every key",
          "[FlyCount]\r\nValue=5\r\n[Dengon]\r\nUse=0\r\nText=" + other +
@@ -106,13 +120,21 @@ TEST(SetteiFile, HandEditedValuesReadTheDocumentedWay) {
          ";[FlyCount]\r\n[Other]\r\nValue=9\r\n\r\n[FlyCount]\r\n;Value=8\r\nValue = 1\r\n", 1,
          true, DefaultMessageCp932, false},
         {"binary junk", std::string("\0\xFF\x83[\x81", 5), 3, true, DefaultMessageCp932, false},
+        {"CR line ends", "[FlyCount]\rValue=2\r[PassWord]\rUse=1\r", 2, true, DefaultMessageCp932,
+         true},
+        {"UTF-16LE",
+         Utf16LeFile(u"[FlyCount]\r\nValue=0x5\r\n[Dengon]\r\nUse=0\r\nText=伝言です\r\n"
+                     u"[PassWord]\r\nUse=1\r\n"),
+         5, false, other, true},
+        {"UTF-16LE, damaged", Utf16LeFile(u"[Dengon]\r\nText=\xDC00\u00E9\r\nUse=0") + "\x0A", 3,
+         false, "??", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         TScratchFolder scratch;
-        WriteBytes(scratch.Path() / "Settei.ini", c.file);
-        ExpectSettings(ReadSettings(scratch.Path() / "Settei.ini"), c.flyCount, c.useDengon,
-                       c.dengonText, c.usePassWord);
+        WriteBytes(scratch.Path() / "Settei.ini", c.File);
+        ExpectSettings(ReadSettings(scratch.Path() / "Settei.ini"), c.FlyCount, c.UseDengon,
+                       c.DengonText, c.UsePassWord);
     }
 }
 
@@ -126,23 +148,26 @@ TEST(SetteiFile, TextIsReadBackUpTo2047BytesOfWholeCharacters) {
     };
     const std::string kana = Cp932FromUtf8("ア");
     const struct {
-        const char* name;
-        std::string text;
-        std::string expected;
+        const char* Name;
+        std::string File;
+        std::string Expected;
     } cases[] = {
-        {"3000 ASCII bytes", std::string(3000, 'x'), std::string(2047, 'x')},
-        {"2047 bytes", std::string(2047, 'y'), std::string(2047, 'y')},
+        {"3000 ASCII bytes", "[Dengon]\r\nText=" + std::string(3000, 'x'), std::string(2047, 'x')},
+        {"2047 bytes", "[Dengon]\r\nText=" + std::string(2047, 'y'), std::string(2047, 'y')},
         // Two bytes, then double-byte characters: byte 2047 would be the lead byte of one.
-        {"cut before a double-byte character", "zz" + repeated(kana, 1100),
+        {"cut before a double-byte character", "[Dengon]\r\nText=zz" + repeated(kana, 1100),
          "zz" + repeated(kana, 1022)},
+        {"cut counted in CP932 bytes, not in UTF-16 units",
+         Utf16LeFile(u"[Dengon]\r\nText=z" + std::u16string(1100, u'ア')),
+         "z" + repeated(kana, 1023)},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         TScratchFolder scratch;
-        WriteBytes(scratch.Path() / "Settei.ini", "[Dengon]\r\nText=" + c.text + "\r\n");
+        WriteBytes(scratch.Path() / "Settei.ini", c.File);
         const std::string text = ReadSettings(scratch.Path() / "Settei.ini").DengonText;
-        EXPECT_EQ(text.size(), c.expected.size());
-        EXPECT_TRUE(text == c.expected);
+        EXPECT_EQ(text.size(), c.Expected.size());
+        EXPECT_TRUE(text == c.Expected);
     }
 }
 
@@ -207,72 +232,130 @@ TEST(SetteiFile, WritingKeepsEveryOtherLineByteForByte) {
     EXPECT_EQ(ReadSettings(file).DengonText, "  new  ");
 }
 
-TEST(SetteiFile, FailedWriteLeavesTheOldFileWhole) {
-    const std::string old = "[FlyCount]\r\nValue=1\r\n; mine\r\n";
+// Both writers of the store, each made to fail in each way a write can: the old file stays whole
+// and nothing that is someone else's is removed.
+TEST(StoreWriters, FailedWriteLeavesTheOldFileWhole) {
     TSettings settings;
     settings.FlyCount = 5;
+    TSettings lineBreak = settings;
+    lineBreak.DengonText = "one\r\n[PassWord]\r\nUse=0";
+    const auto writeSettings = [&](const fs::path& DataFolder) {
+        WriteSettings(DataFolder, settings);
+    };
+    const auto writeRecord = [](const std::string& PassWord) {
+        return [PassWord](const fs::path& DataFolder) {
+            TPassWordRecord plain;
+            plain.Count = static_cast<int32_t>(PassWord.size());
+            for (size_t i = 0; i < PassWord.size(); ++i) {
+                plain.Codes[i] = static_cast<unsigned char>(PassWord[i]);
+            }
+            TScriptedRandom random;
+            random.Queue(PassWordShiftRange, 1);
+            WritePassWordRecord(DataFolder, plain, random);
+        };
+    };
+    TPassWordRecord oldRecord;
+    oldRecord.Count = 3;
+    oldRecord.Shift = 7;
+    oldRecord.Codes.fill(7 + PassWordOffset);
+    const auto recordBytes = PassWordRecordBytes(oldRecord);
 
-    {
-        SCOPED_TRACE("temporary path taken by a folder");
-        TScratchFolder scratch;
-        const fs::path file = SetteiPath(scratch.Path());
-        WriteBytes(file, old);
-        const fs::path blocker = TemporaryPathFor(file);
-        fs::create_directory(blocker);  // empty, so that a careless clean-up would remove it
-        try {
-            WriteSettings(scratch.Path(), settings);
-            ADD_FAILURE() << "the write did not fail";
-        } catch (const ESettingsError& error) {
-            EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos)
-                << error.what();
+    const struct {
+        const char* Name;
+        fs::path (*File)(const fs::path& DataFolder);
+        std::string Old;
+        std::function<void(const fs::path& DataFolder)> Write;
+        std::function<void(const fs::path& DataFolder)> WriteRefused;  // input it turns down
+    } writers[] = {
+        {"Settei.ini", SetteiPath, "[FlyCount]\r\nValue=1\r\n; mine\r\n", writeSettings,
+         [&](const fs::path& DataFolder) { WriteSettings(DataFolder, lineBreak); }},
+        {"Settei.ini in UTF-16", SetteiPath, Utf16LeFile(u"[FlyCount]\r\nValue=1\r\n; \u00E9\r\n"),
+         writeSettings, [&](const fs::path& DataFolder) { WriteSettings(DataFolder, lineBreak); }},
+        {"record.dat", RecordPath, std::string(recordBytes.begin(), recordBytes.end()),
+         writeRecord("new"), writeRecord("a*b")},
+    };
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.Name);
+        {
+            SCOPED_TRACE("temporary path taken by a folder");
+            TScratchFolder scratch;
+            const fs::path file = writer.File(scratch.Path());
+            WriteBytes(file, writer.Old);
+            const fs::path blocker = TemporaryPathFor(file);
+            fs::create_directory(blocker);  // empty, so that a careless clean-up would remove it
+            try {
+                writer.Write(scratch.Path());
+                ADD_FAILURE() << "the write did not fail";
+            } catch (const ESettingsError& error) {
+                EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos)
+                    << error.what();
+            }
+            EXPECT_EQ(ReadBytes(file), writer.Old);
+            EXPECT_TRUE(fs::is_directory(blocker));  // someone else's folder is left alone
         }
-        EXPECT_EQ(ReadBytes(file), old);
-        EXPECT_TRUE(fs::is_directory(blocker));  // someone else's folder is left alone
-    }
-    {
-        SCOPED_TRACE("line break in the text");
-        TScratchFolder scratch;
-        const fs::path file = SetteiPath(scratch.Path());
-        WriteBytes(file, old);
-        TSettings broken = settings;
-        broken.DengonText = "one\r\n[PassWord]\r\nUse=0";
-        EXPECT_THROW(WriteSettings(scratch.Path(), broken), ESettingsError);
-        EXPECT_EQ(ReadBytes(file), old);
-    }
-    {
-        SCOPED_TRACE("Settei.ini is a folder");
-        TScratchFolder scratch;
-        fs::create_directory(SetteiPath(scratch.Path()));
-        EXPECT_THROW(WriteSettings(scratch.Path(), settings), ESettingsError);
-        EXPECT_TRUE(fs::is_directory(SetteiPath(scratch.Path())));
-    }
-    {
-        SCOPED_TRACE("data folder is a file");
-        TScratchFolder scratch;
-        const fs::path notAFolder = scratch.Path() / "PikoraData";
-        WriteBytes(notAFolder, old);
-        EXPECT_THROW(WriteSettings(notAFolder, settings), ESettingsError);
-        EXPECT_EQ(ReadBytes(notAFolder), old);
+        {
+            SCOPED_TRACE("refused input");
+            TScratchFolder scratch;
+            const fs::path file = writer.File(scratch.Path());
+            WriteBytes(file, writer.Old);
+            EXPECT_THROW(writer.WriteRefused(scratch.Path()), ESettingsError);
+            EXPECT_EQ(ReadBytes(file), writer.Old);
+        }
+        {
+            SCOPED_TRACE("the file is a folder");
+            TScratchFolder scratch;
+            const fs::path file = writer.File(scratch.Path());
+            fs::create_directory(file);
+            EXPECT_THROW(writer.Write(scratch.Path()), ESettingsError);
+            EXPECT_TRUE(fs::is_directory(file));
+        }
+        {
+            SCOPED_TRACE("data folder is a file");
+            TScratchFolder scratch;
+            const fs::path notAFolder = scratch.Path() / "PikoraData";
+            WriteBytes(notAFolder, writer.Old);
+            EXPECT_THROW(writer.Write(notAFolder), ESettingsError);
+            EXPECT_EQ(ReadBytes(notAFolder), writer.Old);
+        }
     }
 }
 
-TEST(SetteiFile, OversizedFileIsReplacedByAFreshOne) {
+TEST(SetteiFile, OversizedFileIsReplacedByAFreshOneInItsEncoding) {
     TScratchFolder scratch;
     const fs::path file = SetteiPath(scratch.Path());
     WriteBytes(file, "[Other]\r\nKeep=1\r\n;" + std::string(SetteiMaxBytes, 'x'));
     WriteSettings(scratch.Path(), TSettings{});
     EXPECT_EQ(ReadBytes(file).rfind("[FlyCount]\r\nValue=3\r\n", 0), 0u);
+
+    WriteBytes(file, Utf16LeFile(u"[Other]\r\n;" + std::u16string(SetteiMaxBytes / 2, u'x')));
+    WriteSettings(scratch.Path(), TSettings{});
+    EXPECT_EQ(ReadBytes(file).rfind(Utf16LeFile(u"[FlyCount]\r\nValue=3\r\n"), 0), 0u);
+}
+
+TEST(SetteiFile, WritingKeepsAUnicodeFileUnicode) {
+    TScratchFolder scratch;
+    const fs::path file = SetteiPath(scratch.Path());
+    // A comment CP932 cannot hold, CR line ends and a key of the same name in another section.
+    WriteBytes(file, Utf16LeFile(u"; \u00E9t\u00E9\r[Other]\rValue=9\r[FlyCount]\rValue=1\r"));
+    TSettings settings;
+    settings.FlyCount = 2;
+    settings.DengonText = Cp932FromUtf8(" ハエ ");
+    WriteSettings(scratch.Path(), settings);
+    EXPECT_EQ(ReadBytes(file),
+              Utf16LeFile(u"; \u00E9t\u00E9\r[Other]\rValue=9\r[FlyCount]\rValue=2\r"
+                          u"[Dengon]\rUse=1\rText=\" ハエ \"\r[PassWord]\rUse=0\r"));
+    ExpectSettings(ReadSettings(file), 2, true, settings.DengonText, false);
 }
 
 TEST(SaverFlyCount, ClampsWhatAHandEditedFileMayHold) {
     const struct {
-        int32_t stored;
-        int32_t flies;
+        int32_t Stored;
+        int32_t Flies;
     } cases[] = {{3, 3},           {9, 9},        {MaxSaverFlyCount, MaxSaverFlyCount},
                  {101, 100},       {0, 0},        {-1, 0},
                  {INT32_MAX, 100}, {INT32_MIN, 0}};
     for (const auto& c : cases) {
-        EXPECT_EQ(SaverFlyCount(c.stored), c.flies) << c.stored;
+        EXPECT_EQ(SaverFlyCount(c.Stored), c.Flies) << c.Stored;
     }
 }
 

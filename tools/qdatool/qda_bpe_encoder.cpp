@@ -54,7 +54,7 @@ class TBlockEncoder {
     void Write(std::vector<std::uint8_t>& Packed) const {
         WriteTable(Packed);
         std::uint8_t count[4];
-        QDAWriteInt32(count, static_cast<std::int32_t>(Sequence_.size()));
+        WriteLittleInt32(count, static_cast<std::int32_t>(Sequence_.size()));
         Packed.insert(Packed.end(), count, count + 4);
         Packed.insert(Packed.end(), Sequence_.begin(), Sequence_.end());
     }

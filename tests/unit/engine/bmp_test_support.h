@@ -13,10 +13,10 @@
 #include "d3d9_api.h"
 #include "dg_bmp_rows.h"
 #include "dg_debug_log.h"
-#include "dg_halt.h"
-#include "dg_log_state.h"
+#include "dg_check_result.h"
 #include "dg_pixel_format.h"
 #include "dg_stream.h"
+#include "little_endian.h"
 #include "memory_stream.h"
 #include "scratch_folder.h"
 #include "text_conversion.h"
@@ -24,9 +24,7 @@
 using TBytes = std::vector<std::uint8_t>;
 
 inline void PutLittle(TBytes& Bytes, std::size_t At, std::uint32_t Value, unsigned Count) {
-    for (unsigned i = 0; i < Count; ++i) {
-        Bytes[At + i] = static_cast<std::uint8_t>(Value >> (8 * i));
-    }
+    WriteLittleN(&Bytes.at(At + Count - 1) - (Count - 1), Value, Count);
 }
 
 // A BMP file as its fields say it. Pixels holds the picture top row first, each row

@@ -43,15 +43,15 @@ constexpr std::uint32_t NumberedPixel(std::uint32_t X, std::uint32_t Y, std::uin
 }
 
 TEST(BMPMessages, AreTheLogTextsInCodePage932) {
-    EXPECT_EQ(Utf8FromCp932(BMPReadErrorText), ReadError);
-    EXPECT_EQ(Utf8FromCp932(BMPInvalidFileText), InvalidFile);
-    EXPECT_EQ(Utf8FromCp932(BMPLoadReadErrorText), LoadReadError);
-    EXPECT_EQ(Utf8FromCp932(BMPBitDepthText) + "(Error Code = UNKNOWN ERROR ... $00000001)",
+    EXPECT_EQ(Utf8FromCp932(BMPReadErrorText.Cp932), ReadError);
+    EXPECT_EQ(Utf8FromCp932(BMPInvalidFileText.Cp932), InvalidFile);
+    EXPECT_EQ(Utf8FromCp932(BMPLoadReadErrorText.Cp932), LoadReadError);
+    EXPECT_EQ(Utf8FromCp932(BMPBitDepthText.Cp932) + "(Error Code = UNKNOWN ERROR ... $00000001)",
               BitDepth);
-    EXPECT_EQ(Utf8FromCp932(BMPPaletteTargetText) + "(Error Code = UNKNOWN ERROR ... $00000001)",
+    EXPECT_EQ(Utf8FromCp932(BMPPaletteTargetText.Cp932) + "(Error Code = UNKNOWN ERROR ... $00000001)",
               PaletteTarget);
-    EXPECT_EQ(Utf8FromCp932(LoadBMPLockText), "LoadBMP中にサーフェスがロックできませんでした");
-    EXPECT_EQ(Utf8FromCp932(LoadBMPUnlockText),
+    EXPECT_EQ(Utf8FromCp932(DGLoadBMPLockFailedText.Cp932), "LoadBMP中にサーフェスがロックできませんでした");
+    EXPECT_EQ(Utf8FromCp932(DGLoadBMPUnlockFailedText.Cp932),
               "LoadBMP中にサーフェスがアンロックできませんでした");
 }
 

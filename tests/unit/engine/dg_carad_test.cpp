@@ -11,8 +11,6 @@
 #include <xmmintrin.h>
 #endif
 
-#include "dg_alpha_formats.h"
-#include "dg_carad_error.h"
 #include "dg_device_test_support.h"
 #include "dg_log_fixture.h"
 #include "headless_owner_window.h"

@@ -10,9 +10,8 @@
 
 #include "d3d9_api.h"
 #include "dg_debug_option.h"
-#include "dg_halt.h"
+#include "dg_check_result.h"
 #include "dg_log_fixture.h"
-#include "dg_log_state.h"
 #include "scratch_folder.h"
 
 namespace {

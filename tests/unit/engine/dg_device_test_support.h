@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "d3d9_api.h"
-#include "dg_alpha_formats.h"
+#include "dg_carad.h"
 #include "dg_log_fixture.h"
 #include "dg_pixel_format.h"
 #include "dg_texture.h"

@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "dg_debug_log.h"
-#include "dg_halt.h"
-#include "dg_log_state.h"
+#include "dg_check_result.h"
 #include "scratch_folder.h"
 
 class TDGLogTest : public testing::Test {

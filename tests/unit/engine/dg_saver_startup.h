@@ -16,7 +16,7 @@
 #include "d3d9_api.h"
 #include "dg_carad.h"
 #include "dg_device_test_support.h"
-#include "dg_memory_bitmap.h"
+#include "dg_bitmap.h"
 #include "dg_pixel_format.h"
 #include "dg_texture.h"
 #include "headless_owner_window.h"

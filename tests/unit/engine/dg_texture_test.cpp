@@ -11,12 +11,11 @@
 #include <vector>
 
 #include "bmp_test_support.h"
-#include "dg_alpha_formats.h"
 #include "dg_carad.h"
 #include "dg_device_test_support.h"
-#include "dg_load_bmp.h"
+#include "dg_bmp_rows.h"
 #include "dg_log_fixture.h"
-#include "dg_memory_bitmap.h"
+#include "dg_bitmap.h"
 #include "dg_pixel_format.h"
 #include "headless_owner_window.h"
 #include "qda_archive_writer.h"

@@ -63,14 +63,14 @@ TEST_F(TSoftAdapterTest, CapsFollowTheSwitches) {
         DWORD Bit;
     };
     const TCase cases[] = {
-        {"POW2", [](TSoftAdapterSwitches& s, bool on) { s.TexturePow2 = on; },
+        {"POW2", [](TSoftAdapterSwitches& S, bool On) { S.TexturePow2 = On; },
          &D3DCAPS9::TextureCaps, D3DPTEXTURECAPS_POW2},
-        {"SQUAREONLY", [](TSoftAdapterSwitches& s, bool on) { s.TextureSquareOnly = on; },
+        {"SQUAREONLY", [](TSoftAdapterSwitches& S, bool On) { S.TextureSquareOnly = On; },
          &D3DCAPS9::TextureCaps, D3DPTEXTURECAPS_SQUAREONLY},
         {"HWTRANSFORMANDLIGHT",
-         [](TSoftAdapterSwitches& s, bool on) { s.HardwareTransformAndLight = on; },
+         [](TSoftAdapterSwitches& S, bool On) { S.HardwareTransformAndLight = On; },
          &D3DCAPS9::DevCaps, D3DDEVCAPS_HWTRANSFORMANDLIGHT},
-        {"BLENDOP", [](TSoftAdapterSwitches& s, bool on) { s.BlendOp = on; },
+        {"BLENDOP", [](TSoftAdapterSwitches& S, bool On) { S.BlendOp = On; },
          &D3DCAPS9::PrimitiveMiscCaps, D3DPMISCCAPS_BLENDOP},
     };
     TRef<IDirect3D9> direct3D(NewDirect3D());
@@ -143,7 +143,7 @@ TEST_F(TSoftAdapterTest, CreateDeviceFailureSwitchLeavesNoDeviceBehind) {
                                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &device),
               D3DERR_NOTAVAILABLE);
     EXPECT_EQ(device, nullptr);
-    EXPECT_EQ(SoftLiveObjects().Devices, LiveBefore.Devices);
+    EXPECT_EQ(SoftLiveObjects().Devices, LiveBefore_.Devices);
     // No reference to the Direct3D object was left behind.
     EXPECT_EQ(direct3D->AddRef(), 2u);
     EXPECT_EQ(direct3D->Release(), 1u);
@@ -188,9 +188,9 @@ TEST_F(TSoftAdapterTest, CheckDeviceFormatOffersTheTextureFormatsUnlessRefused) 
                                         D3DFMT_A1R5G5B5, D3DFMT_R5G6B5,   D3DFMT_X1R5G5B5,
                                         D3DFMT_A8,       D3DFMT_L8,       D3DFMT_P8};
     TRef<IDirect3D9> direct3D(NewDirect3D());
-    auto check = [&](D3DFORMAT format) {
+    auto check = [&](D3DFORMAT Format) {
         return direct3D->CheckDeviceFormat(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, 0,
-                                           D3DRTYPE_TEXTURE, format);
+                                           D3DRTYPE_TEXTURE, Format);
     };
     for (D3DFORMAT format : textureFormats) {
         EXPECT_EQ(check(format), D3D_OK) << format;
@@ -216,9 +216,9 @@ TEST_F(TSoftAdapterTest, CheckDeviceFormatOffersTheTextureFormatsUnlessRefused) 
 TEST_F(TSoftAdapterTest, DepthFormatsMatchUnlessRefused) {
     const D3DFORMAT depthFormats[] = {D3DFMT_D16, D3DFMT_D24X8, D3DFMT_D24S8, D3DFMT_D32};
     TRef<IDirect3D9> direct3D(NewDirect3D());
-    auto match = [&](D3DFORMAT format) {
+    auto match = [&](D3DFORMAT Format) {
         return direct3D->CheckDepthStencilMatch(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8,
-                                                D3DFMT_X8R8G8B8, format);
+                                                D3DFMT_X8R8G8B8, Format);
     };
     for (D3DFORMAT format : depthFormats) {
         EXPECT_EQ(match(format), D3D_OK) << format;
@@ -264,25 +264,25 @@ TEST_F(TSoftAdapterTest, UnusablePresentParametersAreRefusedAndLeftAsTheyWere) {
     };
     const TCase cases[] = {
         {"automatic depth of format UNKNOWN",
-         [](D3DPRESENT_PARAMETERS& p) {
-             p.EnableAutoDepthStencil = TRUE;
-             p.AutoDepthStencilFormat = D3DFMT_UNKNOWN;
+         [](D3DPRESENT_PARAMETERS& P) {
+             P.EnableAutoDepthStencil = TRUE;
+             P.AutoDepthStencilFormat = D3DFMT_UNKNOWN;
          }},
         {"multisampling",
-         [](D3DPRESENT_PARAMETERS& p) { p.MultiSampleType = D3DMULTISAMPLE_2_SAMPLES; }},
-        {"four back buffers", [](D3DPRESENT_PARAMETERS& p) { p.BackBufferCount = 4; }},
+         [](D3DPRESENT_PARAMETERS& P) { P.MultiSampleType = D3DMULTISAMPLE_2_SAMPLES; }},
+        {"four back buffers", [](D3DPRESENT_PARAMETERS& P) { P.BackBufferCount = 4; }},
         {"copying two back buffers",
-         [](D3DPRESENT_PARAMETERS& p) {
-             p.SwapEffect = D3DSWAPEFFECT_COPY;
-             p.BackBufferCount = 2;
+         [](D3DPRESENT_PARAMETERS& P) {
+             P.SwapEffect = D3DSWAPEFFECT_COPY;
+             P.BackBufferCount = 2;
          }},
         {"unknown swap effect",
-         [](D3DPRESENT_PARAMETERS& p) { p.SwapEffect = static_cast<D3DSWAPEFFECT>(9); }},
+         [](D3DPRESENT_PARAMETERS& P) { P.SwapEffect = static_cast<D3DSWAPEFFECT>(9); }},
         {"refresh rate in a window",
-         [](D3DPRESENT_PARAMETERS& p) { p.FullScreen_RefreshRateInHz = 60; }},
+         [](D3DPRESENT_PARAMETERS& P) { P.FullScreen_RefreshRateInHz = 60; }},
         {"texture-only back buffer format",
-         [](D3DPRESENT_PARAMETERS& p) { p.BackBufferFormat = D3DFMT_L8; }},
-        {"full screen at another mode", [](D3DPRESENT_PARAMETERS& p) { p.Windowed = FALSE; }},
+         [](D3DPRESENT_PARAMETERS& P) { P.BackBufferFormat = D3DFMT_L8; }},
+        {"full screen at another mode", [](D3DPRESENT_PARAMETERS& P) { P.Windowed = FALSE; }},
     };
     TRef<IDirect3D9> direct3D(NewDirect3D());
     for (const TCase& c : cases) {

@@ -21,33 +21,33 @@ template <class T>
 class TRef {
   public:
     TRef() = default;
-    explicit TRef(T* Object) : Object(Object) {}
+    explicit TRef(T* Object) : Object_(Object) {}
     ~TRef() { Reset(); }
     TRef(const TRef&) = delete;
     TRef& operator=(const TRef&) = delete;
 
-    T* Get() const { return Object; }
-    T* operator->() const { return Object; }
-    explicit operator bool() const { return Object != nullptr; }
+    T* Get() const { return Object_; }
+    T* operator->() const { return Object_; }
+    explicit operator bool() const { return Object_ != nullptr; }
     // For the out parameter of a Create or Get call.
     T** Out() {
         Reset();
-        return &Object;
+        return &Object_;
     }
     // Gives the reference up, answering what Release answered.
     ULONG Release() {
-        T* object = Object;
-        Object = nullptr;
+        T* object = Object_;
+        Object_ = nullptr;
         return object->Release();
     }
     void Reset() {
-        if (Object != nullptr) {
+        if (Object_ != nullptr) {
             Release();
         }
     }
 
   private:
-    T* Object = nullptr;
+    T* Object_ = nullptr;
 };
 
 // A windowed device of Width x Height in X8R8G8B8, with a depth buffer when DepthFormat is
@@ -82,12 +82,12 @@ class TSoftD3D9Test : public ::testing::Test {
   protected:
     void SetUp() override {
         SoftHost() = TSoftHostSettings{};
-        LiveBefore = SoftLiveObjects();
+        LiveBefore_ = SoftLiveObjects();
     }
 
     void TearDown() override {
         SoftHost() = TSoftHostSettings{};
-        EXPECT_EQ(SoftLiveObjects(), LiveBefore) << "objects outlived the test";
+        EXPECT_EQ(SoftLiveObjects(), LiveBefore_) << "objects outlived the test";
     }
 
     // A Direct3D object made from the current host settings.
@@ -106,39 +106,39 @@ class TSoftD3D9Test : public ::testing::Test {
         return device;
     }
 
-    TSoftLiveObjectCounts LiveBefore;
+    TSoftLiveObjectCounts LiveBefore_;
 };
 
 // A Direct3D object and a device of Width x Height, released in the right order at the end.
 class TSoftDeviceTest : public TSoftD3D9Test {
   protected:
     void MakeDevice(UINT Width, UINT Height, D3DFORMAT DepthFormat = D3DFMT_UNKNOWN) {
-        Device.Reset();
-        if (!Direct3D) {
-            *Direct3D.Out() = NewDirect3D();
+        Device_.Reset();
+        if (!Direct3D_) {
+            *Direct3D_.Out() = NewDirect3D();
         }
-        *Device.Out() =
-            NewDevice(Direct3D.Get(), SoftWindowedParameters(Width, Height, DepthFormat));
-        ASSERT_TRUE(Device);
+        *Device_.Out() =
+            NewDevice(Direct3D_.Get(), SoftWindowedParameters(Width, Height, DepthFormat));
+        ASSERT_TRUE(Device_);
     }
 
     void TearDown() override {
-        Device.Reset();
-        Direct3D.Reset();
+        Device_.Reset();
+        Direct3D_.Reset();
         TSoftD3D9Test::TearDown();
     }
 
     // The back buffer's memory.
     TSoftSurfaceView BackBufferView() {
         TRef<IDirect3DSurface9> backBuffer;
-        EXPECT_EQ(Device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, backBuffer.Out()), D3D_OK);
+        EXPECT_EQ(Device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, backBuffer.Out()), D3D_OK);
         TSoftSurfaceView view;
         EXPECT_TRUE(SoftSurfaceViewOf(backBuffer.Get(), &view));
         return view;
     }
 
-    TRef<IDirect3D9> Direct3D;
-    TRef<IDirect3DDevice9> Device;
+    TRef<IDirect3D9> Direct3D_;
+    TRef<IDirect3DDevice9> Device_;
 };
 
 // The 32-bit pixel at (X, Y) of a view.

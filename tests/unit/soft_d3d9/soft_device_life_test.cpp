@@ -60,10 +60,10 @@ TEST_F(TSoftDeviceLifeTest, ReleaseAnswersTheCountThatRemains) {
     EXPECT_EQ(owner, device);
     EXPECT_EQ(owner->Release(), 2u);
     EXPECT_EQ(texture->Release(), 0u);
-    EXPECT_EQ(SoftLiveObjects().Textures, LiveBefore.Textures);
+    EXPECT_EQ(SoftLiveObjects().Textures, LiveBefore_.Textures);
 
     EXPECT_EQ(device->Release(), 0u);
-    EXPECT_EQ(SoftLiveObjects().Devices, LiveBefore.Devices);
+    EXPECT_EQ(SoftLiveObjects().Devices, LiveBefore_.Devices);
     EXPECT_EQ(direct3D->Release(), 0u);
 }
 
@@ -73,12 +73,12 @@ TEST_F(TSoftDeviceLifeTest, ADeviceOutlivesItsLastReferenceWhileAResourceHoldsIt
     IDirect3DVertexBuffer9* buffer = nullptr;
     ASSERT_EQ(device->CreateVertexBuffer(64, 0, 0, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
     EXPECT_EQ(device->Release(), 1u);  // reported: something still uses the device
-    EXPECT_EQ(SoftLiveObjects().Devices, LiveBefore.Devices + 1);
+    EXPECT_EQ(SoftLiveObjects().Devices, LiveBefore_.Devices + 1);
     IDirect3DDevice9* owner = nullptr;
     ASSERT_EQ(buffer->GetDevice(&owner), D3D_OK);
     EXPECT_EQ(owner->Release(), 1u);
     EXPECT_EQ(buffer->Release(), 0u);
-    EXPECT_EQ(SoftLiveObjects().Devices, LiveBefore.Devices);
+    EXPECT_EQ(SoftLiveObjects().Devices, LiveBefore_.Devices);
     EXPECT_EQ(direct3D->Release(), 0u);
 }
 
@@ -86,53 +86,53 @@ TEST_F(TSoftDeviceLifeTest, ABoundResourceLivesOnAfterItsLastReleaseUntilUnbound
     MakeDevice(16, 16);
     IDirect3DTexture9* texture = nullptr;
     ASSERT_EQ(
-        Device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+        Device_->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
         D3D_OK);
-    ASSERT_EQ(Device->SetTexture(0, texture), D3D_OK);
+    ASSERT_EQ(Device_->SetTexture(0, texture), D3D_OK);
     // Binding does not show in the count the application sees.
     EXPECT_EQ(texture->Release(), 0u);
-    EXPECT_EQ(SoftLiveObjects().Textures, LiveBefore.Textures + 1);
-    EXPECT_EQ(CountOf(Device.Get()), 1u);
+    EXPECT_EQ(SoftLiveObjects().Textures, LiveBefore_.Textures + 1);
+    EXPECT_EQ(CountOf(Device_.Get()), 1u);
 
     IDirect3DBaseTexture9* bound = nullptr;
-    ASSERT_EQ(Device->GetTexture(0, &bound), D3D_OK);
+    ASSERT_EQ(Device_->GetTexture(0, &bound), D3D_OK);
     EXPECT_EQ(bound, texture);
     EXPECT_EQ(bound->Release(), 0u);
 
-    ASSERT_EQ(Device->SetTexture(0, nullptr), D3D_OK);
-    EXPECT_EQ(SoftLiveObjects().Textures, LiveBefore.Textures);
+    ASSERT_EQ(Device_->SetTexture(0, nullptr), D3D_OK);
+    EXPECT_EQ(SoftLiveObjects().Textures, LiveBefore_.Textures);
 
     // Still bound when the device goes: it goes with the device.
     IDirect3DIndexBuffer9* indices = nullptr;
-    ASSERT_EQ(Device->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr),
+    ASSERT_EQ(Device_->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr),
               D3D_OK);
-    ASSERT_EQ(Device->SetIndices(indices), D3D_OK);
+    ASSERT_EQ(Device_->SetIndices(indices), D3D_OK);
     EXPECT_EQ(indices->Release(), 0u);
-    EXPECT_EQ(SoftLiveObjects().IndexBuffers, LiveBefore.IndexBuffers + 1);
-    EXPECT_EQ(Device.Release(), 0u);
-    EXPECT_EQ(SoftLiveObjects().IndexBuffers, LiveBefore.IndexBuffers);
+    EXPECT_EQ(SoftLiveObjects().IndexBuffers, LiveBefore_.IndexBuffers + 1);
+    EXPECT_EQ(Device_.Release(), 0u);
+    EXPECT_EQ(SoftLiveObjects().IndexBuffers, LiveBefore_.IndexBuffers);
 }
 
 TEST_F(TSoftDeviceLifeTest, LiveObjectsAreCountedByKind) {
     MakeDevice(16, 16);
     const TSoftLiveObjectCounts start = SoftLiveObjects();
-    EXPECT_EQ(start.Direct3D, LiveBefore.Direct3D + 1);
-    EXPECT_EQ(start.Devices, LiveBefore.Devices + 1);
+    EXPECT_EQ(start.Direct3D, LiveBefore_.Direct3D + 1);
+    EXPECT_EQ(start.Devices, LiveBefore_.Devices + 1);
     {
         TRef<IDirect3DTexture9> texture;
         TRef<IDirect3DVertexBuffer9> vertices;
         TRef<IDirect3DIndexBuffer9> indices;
         TRef<IDirect3DSurface9> surface;
         ASSERT_EQ(
-            Device->CreateTexture(8, 8, 0, 0, D3DFMT_L8, D3DPOOL_MANAGED, texture.Out(), nullptr),
+            Device_->CreateTexture(8, 8, 0, 0, D3DFMT_L8, D3DPOOL_MANAGED, texture.Out(), nullptr),
             D3D_OK);
-        ASSERT_EQ(Device->CreateVertexBuffer(32, 0, 0, D3DPOOL_SYSTEMMEM, vertices.Out(), nullptr),
+        ASSERT_EQ(Device_->CreateVertexBuffer(32, 0, 0, D3DPOOL_SYSTEMMEM, vertices.Out(), nullptr),
                   D3D_OK);
-        ASSERT_EQ(Device->CreateIndexBuffer(32, 0, D3DFMT_INDEX32, D3DPOOL_MANAGED, indices.Out(),
-                                            nullptr),
+        ASSERT_EQ(Device_->CreateIndexBuffer(32, 0, D3DFMT_INDEX32, D3DPOOL_MANAGED, indices.Out(),
+                                             nullptr),
                   D3D_OK);
-        ASSERT_EQ(Device->CreateOffscreenPlainSurface(8, 8, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                                      surface.Out(), nullptr),
+        ASSERT_EQ(Device_->CreateOffscreenPlainSurface(8, 8, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                       surface.Out(), nullptr),
                   D3D_OK);
         TSoftLiveObjectCounts expected = start;
         expected.Textures += 1;
@@ -151,84 +151,84 @@ TEST_F(TSoftDeviceLifeTest, ResetIsRefusedWhileTheApplicationHoldsADefaultPoolRe
     };
     const TCase cases[] = {
         {"default-pool texture",
-         [](IDirect3DDevice9* d) -> IUnknown* {
+         [](IDirect3DDevice9* D) -> IUnknown* {
              IDirect3DTexture9* t = nullptr;
-             d->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &t, nullptr);
+             D->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &t, nullptr);
              return t;
          }},
         {"default-pool vertex buffer",
-         [](IDirect3DDevice9* d) -> IUnknown* {
+         [](IDirect3DDevice9* D) -> IUnknown* {
              IDirect3DVertexBuffer9* b = nullptr;
-             d->CreateVertexBuffer(64, 0, 0, D3DPOOL_DEFAULT, &b, nullptr);
+             D->CreateVertexBuffer(64, 0, 0, D3DPOOL_DEFAULT, &b, nullptr);
              return b;
          }},
         {"default-pool index buffer",
-         [](IDirect3DDevice9* d) -> IUnknown* {
+         [](IDirect3DDevice9* D) -> IUnknown* {
              IDirect3DIndexBuffer9* b = nullptr;
-             d->CreateIndexBuffer(64, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &b, nullptr);
+             D->CreateIndexBuffer(64, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &b, nullptr);
              return b;
          }},
         {"default-pool off-screen surface",
-         [](IDirect3DDevice9* d) -> IUnknown* {
+         [](IDirect3DDevice9* D) -> IUnknown* {
              IDirect3DSurface9* s = nullptr;
-             d->CreateOffscreenPlainSurface(8, 8, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &s, nullptr);
+             D->CreateOffscreenPlainSurface(8, 8, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &s, nullptr);
              return s;
          }},
         {"back buffer",
-         [](IDirect3DDevice9* d) -> IUnknown* {
+         [](IDirect3DDevice9* D) -> IUnknown* {
              IDirect3DSurface9* s = nullptr;
-             d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &s);
+             D->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &s);
              return s;
          }},
         {"depth buffer",
-         [](IDirect3DDevice9* d) -> IUnknown* {
+         [](IDirect3DDevice9* D) -> IUnknown* {
              IDirect3DSurface9* s = nullptr;
-             d->GetDepthStencilSurface(&s);
+             D->GetDepthStencilSurface(&s);
              return s;
          }},
     };
     MakeDevice(64, 64, D3DFMT_D24S8);
     D3DPRESENT_PARAMETERS p = SoftWindowedParameters(64, 64, D3DFMT_D24S8);
     for (const TCase& c : cases) {
-        IUnknown* held = c.Hold(Device.Get());
+        IUnknown* held = c.Hold(Device_.Get());
         ASSERT_NE(held, nullptr) << c.Name;
-        EXPECT_EQ(Device->Reset(&p), D3DERR_INVALIDCALL) << c.Name;
-        EXPECT_EQ(Device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET) << c.Name;
+        EXPECT_EQ(Device_->Reset(&p), D3DERR_INVALIDCALL) << c.Name;
+        EXPECT_EQ(Device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET) << c.Name;
         EXPECT_EQ(held->Release(), 0u) << c.Name;
-        EXPECT_EQ(Device->Reset(&p), D3D_OK) << c.Name;
-        EXPECT_EQ(Device->TestCooperativeLevel(), D3D_OK) << c.Name;
+        EXPECT_EQ(Device_->Reset(&p), D3D_OK) << c.Name;
+        EXPECT_EQ(Device_->TestCooperativeLevel(), D3D_OK) << c.Name;
     }
 
     // Resources outside the default pool do not stand in the way.
     TRef<IDirect3DTexture9> managed;
     TRef<IDirect3DTexture9> systemMemory;
-    ASSERT_EQ(Device->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, managed.Out(),
-                                    nullptr),
+    ASSERT_EQ(Device_->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, managed.Out(),
+                                     nullptr),
               D3D_OK);
-    ASSERT_EQ(Device->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                    systemMemory.Out(), nullptr),
+    ASSERT_EQ(Device_->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                     systemMemory.Out(), nullptr),
               D3D_OK);
-    EXPECT_EQ(Device->Reset(&p), D3D_OK);
+    EXPECT_EQ(Device_->Reset(&p), D3D_OK);
 }
 
 TEST_F(TSoftDeviceLifeTest, ResetKeepsManagedTexturesAndStartsTheDeviceAfresh) {
     MakeDevice(64, 48);
     TRef<IDirect3DTexture9> texture;
-    ASSERT_EQ(
-        Device->CreateTexture(4, 4, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.Out(), nullptr),
-        D3D_OK);
+    ASSERT_EQ(Device_->CreateTexture(4, 4, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.Out(),
+                                     nullptr),
+              D3D_OK);
     D3DLOCKED_RECT locked;
     ASSERT_EQ(texture->LockRect(1, &locked, nullptr, 0), D3D_OK);
     auto* texel = static_cast<std::uint32_t*>(locked.pBits);
     texel[0] = 0x12345678u;
     texel[1] = 0x9ABCDEF0u;
     ASSERT_EQ(texture->UnlockRect(1), D3D_OK);
-    ASSERT_EQ(Device->SetTexture(0, texture.Get()), D3D_OK);
-    ASSERT_EQ(Device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE), D3D_OK);
-    ASSERT_EQ(Device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR), D3D_OK);
+    ASSERT_EQ(Device_->SetTexture(0, texture.Get()), D3D_OK);
+    ASSERT_EQ(Device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE), D3D_OK);
+    ASSERT_EQ(Device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR), D3D_OK);
 
     D3DPRESENT_PARAMETERS p = SoftWindowedParameters(32, 16, D3DFMT_D16);
-    ASSERT_EQ(Device->Reset(&p), D3D_OK);
+    ASSERT_EQ(Device_->Reset(&p), D3D_OK);
 
     // The texture is the same object with the same levels and texels.
     EXPECT_EQ(texture->GetLevelCount(), 3u);
@@ -243,20 +243,20 @@ TEST_F(TSoftDeviceLifeTest, ResetKeepsManagedTexturesAndStartsTheDeviceAfresh) {
     EXPECT_EQ(view.Width, 32u);
     EXPECT_EQ(view.Height, 16u);
     TRef<IDirect3DSurface9> depth;
-    EXPECT_EQ(Device->GetDepthStencilSurface(depth.Out()), D3D_OK);
+    EXPECT_EQ(Device_->GetDepthStencilSurface(depth.Out()), D3D_OK);
     depth.Reset();
     DWORD value = 0;
-    ASSERT_EQ(Device->GetRenderState(D3DRS_ALPHABLENDENABLE, &value), D3D_OK);
+    ASSERT_EQ(Device_->GetRenderState(D3DRS_ALPHABLENDENABLE, &value), D3D_OK);
     EXPECT_EQ(value, FALSE);
-    ASSERT_EQ(Device->GetRenderState(D3DRS_ZENABLE, &value), D3D_OK);
+    ASSERT_EQ(Device_->GetRenderState(D3DRS_ZENABLE, &value), D3D_OK);
     EXPECT_EQ(value, static_cast<DWORD>(D3DZB_TRUE));
-    ASSERT_EQ(Device->GetSamplerState(0, D3DSAMP_MAGFILTER, &value), D3D_OK);
+    ASSERT_EQ(Device_->GetSamplerState(0, D3DSAMP_MAGFILTER, &value), D3D_OK);
     EXPECT_EQ(value, static_cast<DWORD>(D3DTEXF_POINT));
     TRef<IDirect3DBaseTexture9> bound;
-    ASSERT_EQ(Device->GetTexture(0, bound.Out()), D3D_OK);
+    ASSERT_EQ(Device_->GetTexture(0, bound.Out()), D3D_OK);
     EXPECT_FALSE(bound);
     D3DVIEWPORT9 viewport;
-    ASSERT_EQ(Device->GetViewport(&viewport), D3D_OK);
+    ASSERT_EQ(Device_->GetViewport(&viewport), D3D_OK);
     EXPECT_EQ(viewport.Width, 32u);
     EXPECT_EQ(viewport.Height, 16u);
 }
@@ -264,40 +264,40 @@ TEST_F(TSoftDeviceLifeTest, ResetKeepsManagedTexturesAndStartsTheDeviceAfresh) {
 TEST_F(TSoftDeviceLifeTest, ALostDeviceGoesLostThenNotResetThenBackAfterReset) {
     MakeDevice(16, 16);
     TSoftMemoryFrameSink sink;
-    SoftSetFrameSink(Device.Get(), &sink);
-    ASSERT_EQ(Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030u, 1.0f, 0), D3D_OK);
+    SoftSetFrameSink(Device_.Get(), &sink);
+    ASSERT_EQ(Device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030u, 1.0f, 0), D3D_OK);
 
-    SoftLoseDevice(Device.Get(), 2);
-    EXPECT_EQ(Device->TestCooperativeLevel(), D3DERR_DEVICELOST);
-    EXPECT_EQ(Device->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+    SoftLoseDevice(Device_.Get(), 2);
+    EXPECT_EQ(Device_->TestCooperativeLevel(), D3DERR_DEVICELOST);
+    EXPECT_EQ(Device_->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
     // Drawing while lost succeeds and changes nothing.
-    EXPECT_EQ(Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(Device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0), D3D_OK);
     EXPECT_EQ(SoftPixel32(BackBufferView(), 3, 3), 0xFF102030u);
     D3DPRESENT_PARAMETERS p = SoftWindowedParameters(16, 16);
-    EXPECT_EQ(Device->Reset(&p), D3DERR_DEVICELOST);
-    EXPECT_EQ(Device->TestCooperativeLevel(), D3DERR_DEVICELOST);
-    EXPECT_EQ(Device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
-    EXPECT_EQ(Device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
-    EXPECT_EQ(Device->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+    EXPECT_EQ(Device_->Reset(&p), D3DERR_DEVICELOST);
+    EXPECT_EQ(Device_->TestCooperativeLevel(), D3DERR_DEVICELOST);
+    EXPECT_EQ(Device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    EXPECT_EQ(Device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    EXPECT_EQ(Device_->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
     EXPECT_EQ(sink.FrameCount(), 0u);
 
-    ASSERT_EQ(Device->Reset(&p), D3D_OK);
-    EXPECT_EQ(Device->TestCooperativeLevel(), D3D_OK);
-    EXPECT_EQ(Device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    ASSERT_EQ(Device_->Reset(&p), D3D_OK);
+    EXPECT_EQ(Device_->TestCooperativeLevel(), D3D_OK);
+    EXPECT_EQ(Device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     EXPECT_EQ(sink.FrameCount(), 1u);
 }
 
 TEST_F(TSoftDeviceLifeTest, ALossWithoutEndStaysLostUntilEnded) {
     MakeDevice(16, 16);
-    SoftLoseDevice(Device.Get());
+    SoftLoseDevice(Device_.Get());
     for (int i = 0; i < 50; ++i) {
-        ASSERT_EQ(Device->TestCooperativeLevel(), D3DERR_DEVICELOST);
+        ASSERT_EQ(Device_->TestCooperativeLevel(), D3DERR_DEVICELOST);
     }
-    SoftEndDeviceLoss(Device.Get());
-    EXPECT_EQ(Device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    SoftEndDeviceLoss(Device_.Get());
+    EXPECT_EQ(Device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
     D3DPRESENT_PARAMETERS p = SoftWindowedParameters(16, 16);
-    EXPECT_EQ(Device->Reset(&p), D3D_OK);
-    EXPECT_EQ(Device->TestCooperativeLevel(), D3D_OK);
+    EXPECT_EQ(Device_->Reset(&p), D3D_OK);
+    EXPECT_EQ(Device_->TestCooperativeLevel(), D3D_OK);
 }
 
 TEST_F(TSoftDeviceLifeTest, AFailingResetLeavesTheDeviceWaitingForAnother) {
@@ -305,21 +305,21 @@ TEST_F(TSoftDeviceLifeTest, AFailingResetLeavesTheDeviceWaitingForAnother) {
     SoftHost().Device.ResetFailure = D3DERR_DRIVERINTERNALERROR;
     MakeDevice(16, 16);
     D3DPRESENT_PARAMETERS p = SoftWindowedParameters(16, 16);
-    EXPECT_EQ(Device->Reset(&p), D3DERR_DRIVERINTERNALERROR);
-    EXPECT_EQ(Device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
-    EXPECT_EQ(Device->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
-    EXPECT_EQ(Device->Reset(&p), D3D_OK);
-    EXPECT_EQ(Device->TestCooperativeLevel(), D3D_OK);
+    EXPECT_EQ(Device_->Reset(&p), D3DERR_DRIVERINTERNALERROR);
+    EXPECT_EQ(Device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    EXPECT_EQ(Device_->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+    EXPECT_EQ(Device_->Reset(&p), D3D_OK);
+    EXPECT_EQ(Device_->TestCooperativeLevel(), D3D_OK);
 }
 
 TEST_F(TSoftDeviceLifeTest, PresentCopiesTheBackBufferToTheFrameSink) {
     TSoftMemoryFrameSink hostSink;
     SoftHost().FrameSink = &hostSink;
     MakeDevice(20, 10);
-    ASSERT_EQ(Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(Device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), D3D_OK);
     const D3DRECT corner{15, 5, 20, 10};
-    ASSERT_EQ(Device->Clear(1, &corner, D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0), D3D_OK);
-    ASSERT_EQ(Device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    ASSERT_EQ(Device_->Clear(1, &corner, D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(Device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     ASSERT_EQ(hostSink.FrameCount(), 1u);
     EXPECT_EQ(hostSink.Width(), 20u);
     EXPECT_EQ(hostSink.Height(), 10u);
@@ -330,17 +330,17 @@ TEST_F(TSoftDeviceLifeTest, PresentCopiesTheBackBufferToTheFrameSink) {
     EXPECT_EQ(hostSink.Pixel(19, 9), 0xFF00FF00u);
 
     // Not inside a scene, and only a copying swap chain presents part of the picture.
-    ASSERT_EQ(Device->BeginScene(), D3D_OK);
-    EXPECT_EQ(Device->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
-    ASSERT_EQ(Device->EndScene(), D3D_OK);
+    ASSERT_EQ(Device_->BeginScene(), D3D_OK);
+    EXPECT_EQ(Device_->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
+    ASSERT_EQ(Device_->EndScene(), D3D_OK);
     const RECT part{0, 0, 5, 5};
-    EXPECT_EQ(Device->Present(&part, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
+    EXPECT_EQ(Device_->Present(&part, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
     EXPECT_EQ(hostSink.FrameCount(), 1u);
 
     // The device's sink can be changed; the host's stays for devices made later.
     TSoftMemoryFrameSink ownSink;
-    SoftSetFrameSink(Device.Get(), &ownSink);
-    ASSERT_EQ(Device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    SoftSetFrameSink(Device_.Get(), &ownSink);
+    ASSERT_EQ(Device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     EXPECT_EQ(ownSink.FrameCount(), 1u);
     EXPECT_EQ(hostSink.FrameCount(), 1u);
 }

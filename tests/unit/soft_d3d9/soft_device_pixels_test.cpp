@@ -24,25 +24,25 @@ int Channel(std::uint32_t Color, int Index) {
     return static_cast<int>((Color >> (8 * Index)) & 0xFF);
 }
 
-class DevicePixels : public TSoftDeviceTest {
+class TDevicePixelsTest : public TSoftDeviceTest {
   protected:
     void Make(UINT Width, UINT Height, D3DFORMAT DepthFormat = D3DFMT_UNKNOWN) {
-        Device.Reset();
-        if (!Direct3D) {
-            *Direct3D.Out() = NewDirect3D();
+        Device_.Reset();
+        if (!Direct3D_) {
+            *Direct3D_.Out() = NewDirect3D();
         }
         D3DPRESENT_PARAMETERS parameters = SoftWindowedParameters(Width, Height, DepthFormat);
         parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
-        *Device.Out() = NewDevice(Direct3D.Get(), parameters);
-        ASSERT_TRUE(Device);
+        *Device_.Out() = NewDevice(Direct3D_.Get(), parameters);
+        ASSERT_TRUE(Device_);
     }
 
     // A managed texture filled by Texel(x, y).
     template <typename TTexel>
     TRef<IDirect3DTexture9>* Texture(UINT Width, UINT Height, TTexel Texel) {
         auto& texture = Textures_.emplace_back(std::make_unique<TRef<IDirect3DTexture9>>());
-        EXPECT_EQ(Device->CreateTexture(Width, Height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
-                                        texture->Out(), nullptr),
+        EXPECT_EQ(Device_->CreateTexture(Width, Height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                         texture->Out(), nullptr),
                   D3D_OK);
         D3DLOCKED_RECT locked = {};
         EXPECT_EQ((*texture)->LockRect(0, &locked, nullptr, 0), D3D_OK);
@@ -60,31 +60,31 @@ class DevicePixels : public TSoftDeviceTest {
     // The states the scene's flush sets for a sprite in blend mode Mode (0 to 5) with point
     // sampling, in the overlay queue: depth on, always passing, writes off when blending.
     void SpriteStates(int Mode) {
-        Device->SetRenderState(D3DRS_ZENABLE, TRUE);
-        Device->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
-        Device->SetRenderState(D3DRS_LIGHTING, FALSE);
-        Device->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
-        Device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-        Device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-        Device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-        Device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-        Device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-        Device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-        Device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
-        Device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+        Device_->SetRenderState(D3DRS_ZENABLE, TRUE);
+        Device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+        Device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+        Device_->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
+        Device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        Device_->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+        Device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        Device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+        Device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+        Device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        Device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+        Device_->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
         const bool blend = Mode >= 1 && Mode <= 4;
-        Device->SetRenderState(D3DRS_ALPHABLENDENABLE, blend);
-        Device->SetRenderState(D3DRS_ZWRITEENABLE, !blend);
+        Device_->SetRenderState(D3DRS_ALPHABLENDENABLE, blend);
+        Device_->SetRenderState(D3DRS_ZWRITEENABLE, !blend);
         const DWORD src[6] = {D3DBLEND_SRCALPHA, D3DBLEND_SRCALPHA, D3DBLEND_SRCALPHA,
                               D3DBLEND_ZERO,     D3DBLEND_ZERO,     D3DBLEND_SRCALPHA};
         const DWORD dest[6] = {D3DBLEND_INVSRCALPHA, D3DBLEND_ONE,      D3DBLEND_INVSRCALPHA,
                                D3DBLEND_INVSRCCOLOR, D3DBLEND_SRCCOLOR, D3DBLEND_INVSRCALPHA};
-        Device->SetRenderState(D3DRS_SRCBLEND, src[Mode]);
-        Device->SetRenderState(D3DRS_DESTBLEND, dest[Mode]);
-        Device->SetRenderState(D3DRS_BLENDOP, D3DBLENDOP_ADD);
-        Device->SetRenderState(D3DRS_ALPHATESTENABLE, Mode == 5);
-        Device->SetRenderState(D3DRS_ALPHAFUNC, Mode == 5 ? D3DCMP_GREATER : D3DCMP_ALWAYS);
-        Device->SetFVF(TLVertexFVF);
+        Device_->SetRenderState(D3DRS_SRCBLEND, src[Mode]);
+        Device_->SetRenderState(D3DRS_DESTBLEND, dest[Mode]);
+        Device_->SetRenderState(D3DRS_BLENDOP, D3DBLENDOP_ADD);
+        Device_->SetRenderState(D3DRS_ALPHATESTENABLE, Mode == 5);
+        Device_->SetRenderState(D3DRS_ALPHAFUNC, Mode == 5 ? D3DCMP_GREATER : D3DCMP_ALWAYS);
+        Device_->SetFVF(TLVertexFVF);
     }
 
     // A quad of W x H at (X, Y), texture coordinates up to (U, V), in triangle-strip order.
@@ -94,14 +94,15 @@ class DevicePixels : public TSoftDeviceTest {
                                    {X + W, Y, 0, 0.5f, Color, 0, U, 0},
                                    {X, Y + H, 0, 0.5f, Color, 0, 0, V},
                                    {X + W, Y + H, 0, 0.5f, Color, 0, U, V}};
-        Device->SetTexture(0, Texture);
-        EXPECT_EQ(Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TTLVertex)), D3D_OK);
+        Device_->SetTexture(0, Texture);
+        EXPECT_EQ(Device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TTLVertex)),
+                  D3D_OK);
     }
 
     // The back buffer's pixels, read through LockRect.
     std::vector<std::uint32_t> BackBuffer(UINT Width, UINT Height) {
         TRef<IDirect3DSurface9> surface;
-        EXPECT_EQ(Device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, surface.Out()), D3D_OK);
+        EXPECT_EQ(Device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, surface.Out()), D3D_OK);
         D3DLOCKED_RECT locked = {};
         std::vector<std::uint32_t> pixels(std::size_t{Width} * Height);
         EXPECT_EQ(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
@@ -131,14 +132,14 @@ std::uint32_t Pattern(UINT X, UINT Y) {
 
 // A 200 x 150 picture in a 256 x 256 texture drawn with the half-pixel offset and MaxU/MaxV:
 // the back buffer shows it texel for texel, with the cleared colour around it.
-TEST_F(DevicePixels, PictureAtItsOwnSizeComesOutTexelForTexel) {
+TEST_F(TDevicePixelsTest, PictureAtItsOwnSizeComesOutTexelForTexel) {
     Make(256, 192);
     auto* texture = Texture(256, 256, Pattern);
     SpriteStates(2);
-    ASSERT_EQ(Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0), D3D_OK);
-    ASSERT_EQ(Device->BeginScene(), D3D_OK);
+    ASSERT_EQ(Device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(Device_->BeginScene(), D3D_OK);
     Sprite(texture->Get(), 10 - 0.5f, 20 - 0.5f, 200, 150, 200 / 256.0f, 150 / 256.0f, 0xFFFFFFFF);
-    ASSERT_EQ(Device->EndScene(), D3D_OK);
+    ASSERT_EQ(Device_->EndScene(), D3D_OK);
     const std::vector<std::uint32_t> pixels = BackBuffer(256, 192);
     int wrong = 0;
     for (UINT y = 0; y < 192; ++y) {
@@ -156,20 +157,20 @@ TEST_F(DevicePixels, PictureAtItsOwnSizeComesOutTexelForTexel) {
 
 // What the frame drawing queues: the desktop picture, the banner panel and text over it in
 // their colours, a fly on top, all blend mode 2 in the overlay queue with a depth buffer.
-TEST_F(DevicePixels, FrameOfSpritesBlendsInDrawingOrder) {
+TEST_F(TDevicePixelsTest, FrameOfSpritesBlendsInDrawingOrder) {
     Make(64, 48, D3DFMT_D24S8);
     auto* desktop = Texture(64, 64, [](UINT, UINT) { return 0xFF336699u; });
     auto* white = Texture(16, 16, [](UINT, UINT) { return 0xFFFFFFFFu; });
     auto* fly = Texture(16, 16, [](UINT X, UINT) { return X < 8 ? 0xFF00FF00u : 0x0000FF00u; });
     SpriteStates(2);
-    ASSERT_EQ(Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0),
+    ASSERT_EQ(Device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0),
               D3D_OK);
-    ASSERT_EQ(Device->BeginScene(), D3D_OK);
+    ASSERT_EQ(Device_->BeginScene(), D3D_OK);
     Sprite(desktop->Get(), 0, 0, 64, 48, 1.0f, 0.75f, 0xFFFFFFFF);
     Sprite(white->Get(), 0, 24, 32, 16, 1.0f, 1.0f, 0xAAFFFFFF);  // banner panel
     Sprite(white->Get(), 0, 24, 32, 16, 1.0f, 1.0f, 0xAAE6E63C);  // banner text
     Sprite(fly->Get(), 20, 30, 16, 16, 1.0f, 1.0f, 0xFFFFFFFF);
-    ASSERT_EQ(Device->EndScene(), D3D_OK);
+    ASSERT_EQ(Device_->EndScene(), D3D_OK);
     const std::vector<std::uint32_t> pixels = BackBuffer(64, 48);
 
     const double a = 0xAA / 255.0;
@@ -190,15 +191,15 @@ TEST_F(DevicePixels, FrameOfSpritesBlendsInDrawingOrder) {
 }
 
 // Blend mode 5 through the device: clear texels are dropped, the others written whole.
-TEST_F(DevicePixels, AlphaTestedModeDropsClearTexels) {
+TEST_F(TDevicePixelsTest, AlphaTestedModeDropsClearTexels) {
     Make(32, 32);
     auto* texture =
         Texture(32, 32, [](UINT X, UINT) { return X < 16 ? 0x00FF0000u : 0x400000FFu; });
     SpriteStates(5);
-    ASSERT_EQ(Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF808080, 1.0f, 0), D3D_OK);
-    ASSERT_EQ(Device->BeginScene(), D3D_OK);
+    ASSERT_EQ(Device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF808080, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(Device_->BeginScene(), D3D_OK);
     Sprite(texture->Get(), -0.5f, -0.5f, 32, 32, 1.0f, 1.0f, 0xFFFFFFFF);
-    ASSERT_EQ(Device->EndScene(), D3D_OK);
+    ASSERT_EQ(Device_->EndScene(), D3D_OK);
     const std::vector<std::uint32_t> pixels = BackBuffer(32, 32);
     EXPECT_EQ(pixels[8 * 32 + 4] | 0xFF000000u, 0xFF808080u);
     EXPECT_EQ(pixels[8 * 32 + 20] | 0xFF000000u, 0xFF0000FFu);

@@ -1,10 +1,14 @@
 // What the device stores and gives back, what it records, and how Clear and the draw calls
 // check their arguments.
 
+#include <algorithm>
 #include <bit>
+#include <iterator>
 #include <vector>
 
 #include "soft_d3d9_fixture.h"
+#include "soft_device_state.h"
+#include "soft_state_defaults.h"
 
 namespace {
 
@@ -56,36 +60,36 @@ TEST_F(TSoftStateTest, StatesStartAtDirect3D9Defaults) {
     };
     for (const TCase& c : renderStates) {
         DWORD value = 0xDEADBEEF;
-        ASSERT_EQ(Device->GetRenderState(c.State, &value), D3D_OK);
+        ASSERT_EQ(Device_->GetRenderState(c.State, &value), D3D_OK);
         EXPECT_EQ(value, c.Value) << "render state " << c.State;
     }
     DWORD value = 0;
-    ASSERT_EQ(Device->GetTextureStageState(0, D3DTSS_COLOROP, &value), D3D_OK);
+    ASSERT_EQ(Device_->GetTextureStageState(0, D3DTSS_COLOROP, &value), D3D_OK);
     EXPECT_EQ(value, static_cast<DWORD>(D3DTOP_MODULATE));
-    ASSERT_EQ(Device->GetTextureStageState(0, D3DTSS_COLORARG1, &value), D3D_OK);
+    ASSERT_EQ(Device_->GetTextureStageState(0, D3DTSS_COLORARG1, &value), D3D_OK);
     EXPECT_EQ(value, D3DTA_TEXTURE);
-    ASSERT_EQ(Device->GetTextureStageState(0, D3DTSS_COLORARG2, &value), D3D_OK);
+    ASSERT_EQ(Device_->GetTextureStageState(0, D3DTSS_COLORARG2, &value), D3D_OK);
     EXPECT_EQ(value, D3DTA_CURRENT);
-    ASSERT_EQ(Device->GetTextureStageState(0, D3DTSS_ALPHAOP, &value), D3D_OK);
+    ASSERT_EQ(Device_->GetTextureStageState(0, D3DTSS_ALPHAOP, &value), D3D_OK);
     EXPECT_EQ(value, static_cast<DWORD>(D3DTOP_SELECTARG1));
-    ASSERT_EQ(Device->GetTextureStageState(1, D3DTSS_COLOROP, &value), D3D_OK);
+    ASSERT_EQ(Device_->GetTextureStageState(1, D3DTSS_COLOROP, &value), D3D_OK);
     EXPECT_EQ(value, static_cast<DWORD>(D3DTOP_DISABLE));
     for (D3DSAMPLERSTATETYPE filter : {D3DSAMP_MAGFILTER, D3DSAMP_MINFILTER}) {
-        ASSERT_EQ(Device->GetSamplerState(0, filter, &value), D3D_OK);
+        ASSERT_EQ(Device_->GetSamplerState(0, filter, &value), D3D_OK);
         EXPECT_EQ(value, static_cast<DWORD>(D3DTEXF_POINT));
     }
-    ASSERT_EQ(Device->GetSamplerState(0, D3DSAMP_ADDRESSU, &value), D3D_OK);
+    ASSERT_EQ(Device_->GetSamplerState(0, D3DSAMP_ADDRESSU, &value), D3D_OK);
     EXPECT_EQ(value, static_cast<DWORD>(D3DTADDRESS_WRAP));
 
     D3DMATRIX identity = {};
     identity._11 = identity._22 = identity._33 = identity._44 = 1.0f;
     for (D3DTRANSFORMSTATETYPE state : {D3DTS_WORLD, D3DTS_VIEW, D3DTS_PROJECTION}) {
         D3DMATRIX m;
-        ASSERT_EQ(Device->GetTransform(state, &m), D3D_OK);
+        ASSERT_EQ(Device_->GetTransform(state, &m), D3D_OK);
         EXPECT_TRUE(SameMatrix(m, identity)) << state;
     }
     D3DVIEWPORT9 viewport;
-    ASSERT_EQ(Device->GetViewport(&viewport), D3D_OK);
+    ASSERT_EQ(Device_->GetViewport(&viewport), D3D_OK);
     EXPECT_EQ(viewport.X, 0u);
     EXPECT_EQ(viewport.Width, 40u);
     EXPECT_EQ(viewport.Height, 30u);
@@ -94,145 +98,169 @@ TEST_F(TSoftStateTest, StatesStartAtDirect3D9Defaults) {
 
     // With an automatic depth buffer the depth test starts on.
     MakeDevice(40, 30, D3DFMT_D16);
-    ASSERT_EQ(Device->GetRenderState(D3DRS_ZENABLE, &value), D3D_OK);
+    ASSERT_EQ(Device_->GetRenderState(D3DRS_ZENABLE, &value), D3D_OK);
     EXPECT_EQ(value, static_cast<DWORD>(D3DZB_TRUE));
+}
+
+// The rasterizer's own tests and benchmark draw on SoftDefaultPipelineState: a new device must
+// hand its rasterizer exactly that, with and without a depth buffer.
+TEST(DeviceStateDefaults, ANewDeviceDrawsWithTheRasterizersDefaults) {
+    for (const bool autoDepthStencil : {false, true}) {
+        TSoftDeviceState stored;
+        SoftResetDeviceState(stored, 40, 30, autoDepthStencil);
+        const TSoftPipelineState device = SoftPipelineStateOf(stored);
+        const TSoftPipelineState defaults = SoftDefaultPipelineState(40, 30, autoDepthStencil);
+        EXPECT_TRUE(std::equal(std::begin(device.RenderStates), std::end(device.RenderStates),
+                               std::begin(defaults.RenderStates)))
+            << "depth buffer " << autoDepthStencil;
+        EXPECT_TRUE(std::equal(std::begin(device.StageStates), std::end(device.StageStates),
+                               std::begin(defaults.StageStates)));
+        EXPECT_TRUE(std::equal(std::begin(device.SamplerStates), std::end(device.SamplerStates),
+                               std::begin(defaults.SamplerStates)));
+        EXPECT_EQ(device.Texture0, nullptr);
+        EXPECT_EQ(defaults.Texture0, nullptr);
+        EXPECT_EQ(std::memcmp(&device.Viewport, &defaults.Viewport, sizeof device.Viewport), 0);
+        EXPECT_TRUE(SameMatrix(device.World, defaults.World));
+        EXPECT_TRUE(SameMatrix(device.View, defaults.View));
+        EXPECT_TRUE(SameMatrix(device.Projection, defaults.Projection));
+        EXPECT_EQ(std::memcmp(&device.Material, &defaults.Material, sizeof device.Material), 0);
+    }
 }
 
 TEST_F(TSoftStateTest, WhatIsSetIsReadBackAndOutOfRangeIsRefused) {
     MakeDevice(40, 30);
-    ASSERT_EQ(Device->SetRenderState(D3DRS_ALPHAREF, 0x80), D3D_OK);
-    ASSERT_EQ(Device->SetRenderState(D3DRS_BLENDOPALPHA, D3DBLENDOP_MAX), D3D_OK);
-    ASSERT_EQ(Device->SetTextureStageState(3, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE), D3D_OK);
-    ASSERT_EQ(Device->SetSamplerState(15, D3DSAMP_MINFILTER, D3DTEXF_LINEAR), D3D_OK);
+    ASSERT_EQ(Device_->SetRenderState(D3DRS_ALPHAREF, 0x80), D3D_OK);
+    ASSERT_EQ(Device_->SetRenderState(D3DRS_BLENDOPALPHA, D3DBLENDOP_MAX), D3D_OK);
+    ASSERT_EQ(Device_->SetTextureStageState(3, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE), D3D_OK);
+    ASSERT_EQ(Device_->SetSamplerState(15, D3DSAMP_MINFILTER, D3DTEXF_LINEAR), D3D_OK);
     const D3DMATRIX world1 = Matrix(100.0f);
     const D3DMATRIX view = Matrix(200.0f);
     const D3DMATRIX texture7 = Matrix(300.0f);
-    ASSERT_EQ(Device->SetTransform(D3DTS_WORLDMATRIX(1), &world1), D3D_OK);
-    ASSERT_EQ(Device->SetTransform(D3DTS_VIEW, &view), D3D_OK);
-    ASSERT_EQ(Device->SetTransform(D3DTS_TEXTURE7, &texture7), D3D_OK);
+    ASSERT_EQ(Device_->SetTransform(D3DTS_WORLDMATRIX(1), &world1), D3D_OK);
+    ASSERT_EQ(Device_->SetTransform(D3DTS_VIEW, &view), D3D_OK);
+    ASSERT_EQ(Device_->SetTransform(D3DTS_TEXTURE7, &texture7), D3D_OK);
     const D3DVIEWPORT9 viewport{10, 5, 30, 25, 0.25f, 0.75f};
-    ASSERT_EQ(Device->SetViewport(&viewport), D3D_OK);
+    ASSERT_EQ(Device_->SetViewport(&viewport), D3D_OK);
     D3DMATERIAL9 material = {};
     material.Diffuse = {0.5f, 0.25f, 1.0f, 1.0f};
     material.Power = 8.0f;
-    ASSERT_EQ(Device->SetMaterial(&material), D3D_OK);
-    ASSERT_EQ(Device->SetFVF(SpriteFVF), D3D_OK);
+    ASSERT_EQ(Device_->SetMaterial(&material), D3D_OK);
+    ASSERT_EQ(Device_->SetFVF(SpriteFVF), D3D_OK);
     TRef<IDirect3DVertexBuffer9> vertices;
     TRef<IDirect3DIndexBuffer9> indices;
     ASSERT_EQ(
-        Device->CreateVertexBuffer(320, 0, SpriteFVF, D3DPOOL_MANAGED, vertices.Out(), nullptr),
+        Device_->CreateVertexBuffer(320, 0, SpriteFVF, D3DPOOL_MANAGED, vertices.Out(), nullptr),
         D3D_OK);
     ASSERT_EQ(
-        Device->CreateIndexBuffer(60, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, indices.Out(), nullptr),
+        Device_->CreateIndexBuffer(60, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, indices.Out(), nullptr),
         D3D_OK);
-    ASSERT_EQ(Device->SetStreamSource(0, vertices.Get(), 64, 32), D3D_OK);
-    ASSERT_EQ(Device->SetIndices(indices.Get()), D3D_OK);
+    ASSERT_EQ(Device_->SetStreamSource(0, vertices.Get(), 64, 32), D3D_OK);
+    ASSERT_EQ(Device_->SetIndices(indices.Get()), D3D_OK);
 
     DWORD value = 0;
-    ASSERT_EQ(Device->GetRenderState(D3DRS_ALPHAREF, &value), D3D_OK);
+    ASSERT_EQ(Device_->GetRenderState(D3DRS_ALPHAREF, &value), D3D_OK);
     EXPECT_EQ(value, 0x80u);
-    ASSERT_EQ(Device->GetRenderState(D3DRS_BLENDOPALPHA, &value), D3D_OK);
+    ASSERT_EQ(Device_->GetRenderState(D3DRS_BLENDOPALPHA, &value), D3D_OK);
     EXPECT_EQ(value, static_cast<DWORD>(D3DBLENDOP_MAX));
-    ASSERT_EQ(Device->GetTextureStageState(3, D3DTSS_ALPHAARG2, &value), D3D_OK);
+    ASSERT_EQ(Device_->GetTextureStageState(3, D3DTSS_ALPHAARG2, &value), D3D_OK);
     EXPECT_EQ(value, D3DTA_DIFFUSE);
-    ASSERT_EQ(Device->GetSamplerState(15, D3DSAMP_MINFILTER, &value), D3D_OK);
+    ASSERT_EQ(Device_->GetSamplerState(15, D3DSAMP_MINFILTER, &value), D3D_OK);
     EXPECT_EQ(value, static_cast<DWORD>(D3DTEXF_LINEAR));
-    ASSERT_EQ(Device->GetSamplerState(0, D3DSAMP_MINFILTER, &value), D3D_OK);
+    ASSERT_EQ(Device_->GetSamplerState(0, D3DSAMP_MINFILTER, &value), D3D_OK);
     EXPECT_EQ(value, static_cast<DWORD>(D3DTEXF_POINT));
     D3DMATRIX m;
-    ASSERT_EQ(Device->GetTransform(D3DTS_WORLDMATRIX(1), &m), D3D_OK);
+    ASSERT_EQ(Device_->GetTransform(D3DTS_WORLDMATRIX(1), &m), D3D_OK);
     EXPECT_TRUE(SameMatrix(m, world1));
-    ASSERT_EQ(Device->GetTransform(D3DTS_WORLD, &m), D3D_OK);
+    ASSERT_EQ(Device_->GetTransform(D3DTS_WORLD, &m), D3D_OK);
     EXPECT_FALSE(SameMatrix(m, world1));
-    ASSERT_EQ(Device->GetTransform(D3DTS_VIEW, &m), D3D_OK);
+    ASSERT_EQ(Device_->GetTransform(D3DTS_VIEW, &m), D3D_OK);
     EXPECT_TRUE(SameMatrix(m, view));
-    ASSERT_EQ(Device->GetTransform(D3DTS_TEXTURE7, &m), D3D_OK);
+    ASSERT_EQ(Device_->GetTransform(D3DTS_TEXTURE7, &m), D3D_OK);
     EXPECT_TRUE(SameMatrix(m, texture7));
     D3DVIEWPORT9 v;
-    ASSERT_EQ(Device->GetViewport(&v), D3D_OK);
+    ASSERT_EQ(Device_->GetViewport(&v), D3D_OK);
     EXPECT_EQ(std::memcmp(&v, &viewport, sizeof v), 0);
     D3DMATERIAL9 mat;
-    ASSERT_EQ(Device->GetMaterial(&mat), D3D_OK);
+    ASSERT_EQ(Device_->GetMaterial(&mat), D3D_OK);
     EXPECT_EQ(std::memcmp(&mat, &material, sizeof mat), 0);
-    ASSERT_EQ(Device->GetFVF(&value), D3D_OK);
+    ASSERT_EQ(Device_->GetFVF(&value), D3D_OK);
     EXPECT_EQ(value, SpriteFVF);
     TRef<IDirect3DVertexBuffer9> stream;
     UINT offset = 0;
     UINT stride = 0;
-    ASSERT_EQ(Device->GetStreamSource(0, stream.Out(), &offset, &stride), D3D_OK);
+    ASSERT_EQ(Device_->GetStreamSource(0, stream.Out(), &offset, &stride), D3D_OK);
     EXPECT_EQ(stream.Get(), vertices.Get());
     EXPECT_EQ(offset, 64u);
     EXPECT_EQ(stride, 32u);
     TRef<IDirect3DIndexBuffer9> boundIndices;
-    ASSERT_EQ(Device->GetIndices(boundIndices.Out()), D3D_OK);
+    ASSERT_EQ(Device_->GetIndices(boundIndices.Out()), D3D_OK);
     EXPECT_EQ(boundIndices.Get(), indices.Get());
 
     // Out of range: nothing stored.
-    EXPECT_EQ(Device->SetRenderState(static_cast<D3DRENDERSTATETYPE>(256), 1), D3DERR_INVALIDCALL);
-    EXPECT_EQ(Device->SetTextureStageState(8, D3DTSS_COLOROP, D3DTOP_DISABLE), D3DERR_INVALIDCALL);
-    EXPECT_EQ(Device->SetSamplerState(16, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR), D3DERR_INVALIDCALL);
-    EXPECT_EQ(Device->SetTransform(static_cast<D3DTRANSFORMSTATETYPE>(4), &view),
+    EXPECT_EQ(Device_->SetRenderState(static_cast<D3DRENDERSTATETYPE>(256), 1), D3DERR_INVALIDCALL);
+    EXPECT_EQ(Device_->SetTextureStageState(8, D3DTSS_COLOROP, D3DTOP_DISABLE), D3DERR_INVALIDCALL);
+    EXPECT_EQ(Device_->SetSamplerState(16, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR), D3DERR_INVALIDCALL);
+    EXPECT_EQ(Device_->SetTransform(static_cast<D3DTRANSFORMSTATETYPE>(4), &view),
               D3DERR_INVALIDCALL);
-    EXPECT_EQ(Device->SetStreamSource(1, vertices.Get(), 0, 32), D3DERR_INVALIDCALL);
+    EXPECT_EQ(Device_->SetStreamSource(1, vertices.Get(), 0, 32), D3DERR_INVALIDCALL);
     const D3DVIEWPORT9 tooWide{20, 0, 21, 10, 0.0f, 1.0f};
-    EXPECT_EQ(Device->SetViewport(&tooWide), D3DERR_INVALIDCALL);
-    ASSERT_EQ(Device->GetViewport(&v), D3D_OK);
+    EXPECT_EQ(Device_->SetViewport(&tooWide), D3DERR_INVALIDCALL);
+    ASSERT_EQ(Device_->GetViewport(&v), D3D_OK);
     EXPECT_EQ(v.Width, viewport.Width);
 }
 
 TEST_F(TSoftStateTest, APureDeviceGivesNoStateBack) {
-    *Direct3D.Out() = NewDirect3D();
+    *Direct3D_.Out() = NewDirect3D();
     D3DPRESENT_PARAMETERS p = SoftWindowedParameters(16, 16);
-    ASSERT_EQ(Direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
-                                     D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE, &p,
-                                     Device.Out()),
+    ASSERT_EQ(Direct3D_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
+                                      D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE,
+                                      &p, Device_.Out()),
               D3D_OK);
-    ASSERT_EQ(Device->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
+    ASSERT_EQ(Device_->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
     DWORD value = 0;
-    EXPECT_EQ(Device->GetRenderState(D3DRS_LIGHTING, &value), D3DERR_INVALIDCALL);
-    EXPECT_EQ(Device->GetSamplerState(0, D3DSAMP_MAGFILTER, &value), D3DERR_INVALIDCALL);
+    EXPECT_EQ(Device_->GetRenderState(D3DRS_LIGHTING, &value), D3DERR_INVALIDCALL);
+    EXPECT_EQ(Device_->GetSamplerState(0, D3DSAMP_MAGFILTER, &value), D3DERR_INVALIDCALL);
     D3DMATRIX m;
-    EXPECT_EQ(Device->GetTransform(D3DTS_PROJECTION, &m), D3DERR_INVALIDCALL);
+    EXPECT_EQ(Device_->GetTransform(D3DTS_PROJECTION, &m), D3DERR_INVALIDCALL);
 }
 
 TEST_F(TSoftStateTest, TheCallRecordKeepsCallsInOrderOnlyWhileRecording) {
     MakeDevice(64, 64);
-    TSoftCallRecord& record = *SoftCallRecordOf(Device.Get());
-    ASSERT_EQ(Device->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
+    TSoftCallRecord& record = *SoftCallRecordOf(Device_.Get());
+    ASSERT_EQ(Device_->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
     EXPECT_TRUE(record.All().empty());
 
     record.Start();
     TRef<IDirect3DTexture9> texture;
-    ASSERT_EQ(
-        Device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.Out(), nullptr),
-        D3D_OK);
+    ASSERT_EQ(Device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.Out(),
+                                     nullptr),
+              D3D_OK);
     const D3DMATRIX projection = Matrix(1.0f);
-    ASSERT_EQ(Device->SetTransform(D3DTS_PROJECTION, &projection), D3D_OK);
-    ASSERT_EQ(Device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE), D3D_OK);
-    ASSERT_EQ(Device->SetTexture(0, texture.Get()), D3D_OK);
-    ASSERT_EQ(Device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE), D3D_OK);
-    ASSERT_EQ(Device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR), D3D_OK);
-    ASSERT_EQ(Device->BeginScene(), D3D_OK);
-    ASSERT_EQ(Device->SetFVF(SpriteFVF), D3D_OK);
+    ASSERT_EQ(Device_->SetTransform(D3DTS_PROJECTION, &projection), D3D_OK);
+    ASSERT_EQ(Device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE), D3D_OK);
+    ASSERT_EQ(Device_->SetTexture(0, texture.Get()), D3D_OK);
+    ASSERT_EQ(Device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE), D3D_OK);
+    ASSERT_EQ(Device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR), D3D_OK);
+    ASSERT_EQ(Device_->BeginScene(), D3D_OK);
+    ASSERT_EQ(Device_->SetFVF(SpriteFVF), D3D_OK);
     const TSpriteVertex quad[4] = {
         {-0.5f, -0.5f, 0.0f, 1.0f, 0xFFFFFFFFu, 0, 0.0f, 0.0f},
         {3.5f, -0.5f, 0.0f, 1.0f, 0xFFFFFFFFu, 0, 1.0f, 0.0f},
         {-0.5f, 3.5f, 0.0f, 1.0f, 0xFFFFFFFFu, 0, 0.0f, 1.0f},
         {3.5f, 3.5f, 0.0f, 1.0f, 0xFFFFFFFFu, 0, 1.0f, 1.0f},
     };
-    ASSERT_EQ(Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TSpriteVertex)), D3D_OK);
-    ASSERT_EQ(Device->EndScene(), D3D_OK);
+    ASSERT_EQ(Device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TSpriteVertex)),
+              D3D_OK);
+    ASSERT_EQ(Device_->EndScene(), D3D_OK);
     // A refused call is recorded with its answer.
-    EXPECT_EQ(Device->SetSamplerState(99, D3DSAMP_MAGFILTER, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(Device_->SetSamplerState(99, D3DSAMP_MAGFILTER, 0), D3DERR_INVALIDCALL);
     record.Stop();
-    ASSERT_EQ(Device->SetRenderState(D3DRS_ZENABLE, FALSE), D3D_OK);
+    ASSERT_EQ(Device_->SetRenderState(D3DRS_ZENABLE, FALSE), D3D_OK);
 
     const std::vector<TSoftCallKind> expected = {
-        TSoftCallKind::SetTransform,    TSoftCallKind::SetRenderState,
-        TSoftCallKind::SetTexture,      TSoftCallKind::SetTextureStageState,
-        TSoftCallKind::SetSamplerState, TSoftCallKind::BeginScene,
-        TSoftCallKind::SetFVF,          TSoftCallKind::DrawPrimitiveUP,
-        TSoftCallKind::EndScene,        TSoftCallKind::SetSamplerState,
+        sckSetTransform,    sckSetRenderState,  sckSetTexture, sckSetTextureStageState,
+        sckSetSamplerState, sckBeginScene,      sckSetFVF,     sckDrawPrimitiveUP,
+        sckEndScene,        sckSetSamplerState,
     };
     const std::vector<TSoftCall>& calls = record.All();
     ASSERT_EQ(calls.size(), expected.size());
@@ -260,58 +288,146 @@ TEST_F(TSoftStateTest, TheCallRecordKeepsCallsInOrderOnlyWhileRecording) {
     EXPECT_EQ(record.LastRenderState(D3DRS_ZENABLE, 7), 7u);
 }
 
+TEST_F(TSoftStateTest, EachRecordedCallKeepsItsArguments) {
+    MakeDevice(16, 16, D3DFMT_D24S8);
+    TSoftCallRecord& record = *SoftCallRecordOf(Device_.Get());
+    TRef<IDirect3DVertexBuffer9> vertices;
+    TRef<IDirect3DIndexBuffer9> indices;
+    ASSERT_EQ(
+        Device_->CreateVertexBuffer(4 * 32, 0, SpriteFVF, D3DPOOL_MANAGED, vertices.Out(), nullptr),
+        D3D_OK);
+    ASSERT_EQ(Device_->CreateIndexBuffer(6 * 2, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, indices.Out(),
+                                         nullptr),
+              D3D_OK);
+    const D3DVIEWPORT9 viewport{1, 2, 8, 9, 0.25f, 0.75f};
+    D3DMATERIAL9 material = {};
+    material.Ambient = {0.125f, 0.25f, 0.5f, 1.0f};
+    material.Power = 3.0f;
+    const D3DRECT corner{0, 0, 4, 4};
+    const DWORD clearFlags = D3DCLEAR_TARGET | D3DCLEAR_STENCIL;
+
+    record.Start();
+    ASSERT_EQ(Device_->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_ADD), D3D_OK);
+    ASSERT_EQ(Device_->SetViewport(&viewport), D3D_OK);
+    ASSERT_EQ(Device_->SetMaterial(&material), D3D_OK);
+    ASSERT_EQ(Device_->SetFVF(SpriteFVF), D3D_OK);
+    ASSERT_EQ(Device_->SetStreamSource(0, vertices.Get(), 32, 32), D3D_OK);
+    ASSERT_EQ(Device_->SetIndices(indices.Get()), D3D_OK);
+    ASSERT_EQ(Device_->Clear(1, &corner, clearFlags, 0xFF102030u, 0.5f, 7), D3D_OK);
+    ASSERT_EQ(Device_->BeginScene(), D3D_OK);
+    ASSERT_EQ(Device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 1, 0, 3, 2, 1), D3D_OK);
+    ASSERT_EQ(Device_->EndScene(), D3D_OK);
+    ASSERT_EQ(Device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(Device_->Reset(nullptr), D3DERR_INVALIDCALL);
+    record.Stop();
+
+    // What every call keeps in the common fields; the structures are checked below.
+    struct TExpected {
+        TSoftCallKind Kind;
+        HRESULT Result;
+        DWORD Index;
+        DWORD State;
+        DWORD Value;
+        const void* Object;
+        UINT Stride;
+    };
+    const TExpected expected[] = {
+        {sckSetTextureStageState, D3D_OK, 1, D3DTSS_ALPHAOP, D3DTOP_ADD, nullptr, 0},
+        {sckSetViewport, D3D_OK, 0, 0, 0, nullptr, 0},
+        {sckSetMaterial, D3D_OK, 0, 0, 0, nullptr, 0},
+        {sckSetFVF, D3D_OK, 0, 0, SpriteFVF, nullptr, 0},
+        {sckSetStreamSource, D3D_OK, 0, 0, 32, vertices.Get(), 32},
+        {sckSetIndices, D3D_OK, 0, 0, 0, indices.Get(), 0},
+        {sckClear, D3D_OK, 1, 0, clearFlags, nullptr, 0},
+        {sckBeginScene, D3D_OK, 0, 0, 0, nullptr, 0},
+        {sckDrawIndexedPrimitive, D3D_OK, 0, 0, 0, nullptr, 0},
+        {sckEndScene, D3D_OK, 0, 0, 0, nullptr, 0},
+        {sckPresent, D3D_OK, 0, 0, 0, nullptr, 0},
+        {sckReset, D3DERR_INVALIDCALL, 0, 0, 0, nullptr, 0},
+    };
+    const std::vector<TSoftCall>& calls = record.All();
+    ASSERT_EQ(calls.size(), std::size(expected));
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        const TSoftCall& call = calls[i];
+        const TExpected& e = expected[i];
+        EXPECT_EQ(call.Kind, e.Kind) << "call " << i;
+        EXPECT_EQ(call.Result, e.Result) << "call " << i;
+        EXPECT_EQ(call.Index, e.Index) << "call " << i;
+        EXPECT_EQ(call.State, e.State) << "call " << i;
+        EXPECT_EQ(call.Value, e.Value) << "call " << i;
+        EXPECT_EQ(call.Object, e.Object) << "call " << i;
+        EXPECT_EQ(call.Stride, e.Stride) << "call " << i;
+        EXPECT_TRUE(call.Vertices.empty()) << "call " << i;
+    }
+    EXPECT_EQ(std::memcmp(&calls[1].Viewport, &viewport, sizeof viewport), 0);
+    EXPECT_EQ(std::memcmp(&calls[2].Material, &material, sizeof material), 0);
+    EXPECT_EQ(calls[6].Color, 0xFF102030u);
+    EXPECT_EQ(calls[6].Z, 0.5f);
+    EXPECT_EQ(calls[6].Stencil, 7u);
+    const TSoftDrawCall& draw = calls[8].Draw;
+    EXPECT_EQ(draw.PrimitiveType, D3DPT_TRIANGLELIST);
+    EXPECT_EQ(draw.PrimitiveCount, 1u);
+    EXPECT_EQ(draw.FVF, SpriteFVF);
+    EXPECT_EQ(draw.Stride, 32u);
+    EXPECT_EQ(draw.Texture0, nullptr);
+    EXPECT_EQ(draw.BaseVertexIndex, 1);
+    EXPECT_EQ(draw.MinVertexIndex, 0u);
+    EXPECT_EQ(draw.NumVertices, 3u);
+    EXPECT_EQ(draw.StartIndex, 2u);
+}
+
 TEST_F(TSoftStateTest, DrawCallsAreCheckedBeforeTheyReachTheRasterizer) {
     MakeDevice(16, 16);
     const TSpriteVertex quad[4] = {};
     // Outside a scene.
-    ASSERT_EQ(Device->SetFVF(SpriteFVF), D3D_OK);
-    EXPECT_EQ(Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, 32), D3DERR_INVALIDCALL);
-    ASSERT_EQ(Device->BeginScene(), D3D_OK);
-    EXPECT_EQ(Device->BeginScene(), D3DERR_INVALIDCALL);
-    EXPECT_EQ(Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, nullptr, 32), D3DERR_INVALIDCALL);
-    EXPECT_EQ(Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, 28), D3DERR_INVALIDCALL);
-    ASSERT_EQ(Device->SetFVF(0), D3D_OK);
-    EXPECT_EQ(Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, 32), D3DERR_INVALIDCALL);
+    ASSERT_EQ(Device_->SetFVF(SpriteFVF), D3D_OK);
+    EXPECT_EQ(Device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, 32), D3DERR_INVALIDCALL);
+    ASSERT_EQ(Device_->BeginScene(), D3D_OK);
+    EXPECT_EQ(Device_->BeginScene(), D3DERR_INVALIDCALL);
+    EXPECT_EQ(Device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, nullptr, 32), D3DERR_INVALIDCALL);
+    EXPECT_EQ(Device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, 28), D3DERR_INVALIDCALL);
+    ASSERT_EQ(Device_->SetFVF(0), D3D_OK);
+    EXPECT_EQ(Device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, 32), D3DERR_INVALIDCALL);
 
     // Indexed draws need indices, a stream, and indices enough in the buffer.
     TRef<IDirect3DVertexBuffer9> vertices;
     TRef<IDirect3DIndexBuffer9> indices;
     ASSERT_EQ(
-        Device->CreateVertexBuffer(4 * 32, 0, SpriteFVF, D3DPOOL_MANAGED, vertices.Out(), nullptr),
+        Device_->CreateVertexBuffer(4 * 32, 0, SpriteFVF, D3DPOOL_MANAGED, vertices.Out(), nullptr),
         D3D_OK);
-    ASSERT_EQ(Device->CreateIndexBuffer(6 * 2, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, indices.Out(),
-                                        nullptr),
+    ASSERT_EQ(Device_->CreateIndexBuffer(6 * 2, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, indices.Out(),
+                                         nullptr),
               D3D_OK);
-    ASSERT_EQ(Device->SetFVF(SpriteFVF), D3D_OK);
-    EXPECT_EQ(Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3DERR_INVALIDCALL);
-    ASSERT_EQ(Device->SetStreamSource(0, vertices.Get(), 0, 32), D3D_OK);
-    EXPECT_EQ(Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3DERR_INVALIDCALL);
-    ASSERT_EQ(Device->SetIndices(indices.Get()), D3D_OK);
-    EXPECT_EQ(Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 1, 2), D3DERR_INVALIDCALL);
-    EXPECT_EQ(Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 3), D3DERR_INVALIDCALL);
-    EXPECT_EQ(Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+    ASSERT_EQ(Device_->SetFVF(SpriteFVF), D3D_OK);
+    EXPECT_EQ(Device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3DERR_INVALIDCALL);
+    ASSERT_EQ(Device_->SetStreamSource(0, vertices.Get(), 0, 32), D3D_OK);
+    EXPECT_EQ(Device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3DERR_INVALIDCALL);
+    ASSERT_EQ(Device_->SetIndices(indices.Get()), D3D_OK);
+    EXPECT_EQ(Device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 1, 2), D3DERR_INVALIDCALL);
+    EXPECT_EQ(Device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 3), D3DERR_INVALIDCALL);
+    EXPECT_EQ(Device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
 
     // Drawing from memory leaves stream 0 unset.
-    EXPECT_EQ(Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, 32), D3D_OK);
+    EXPECT_EQ(Device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, 32), D3D_OK);
     TRef<IDirect3DVertexBuffer9> stream;
     UINT offset = 1;
     UINT stride = 1;
-    ASSERT_EQ(Device->GetStreamSource(0, stream.Out(), &offset, &stride), D3D_OK);
+    ASSERT_EQ(Device_->GetStreamSource(0, stream.Out(), &offset, &stride), D3D_OK);
     EXPECT_FALSE(stream);
     EXPECT_EQ(stride, 0u);
-    ASSERT_EQ(Device->EndScene(), D3D_OK);
-    EXPECT_EQ(Device->EndScene(), D3DERR_INVALIDCALL);
+    ASSERT_EQ(Device_->EndScene(), D3D_OK);
+    EXPECT_EQ(Device_->EndScene(), D3DERR_INVALIDCALL);
 }
 
 TEST_F(TSoftStateTest, ClearFillsTheViewportAndTheRectanglesInsideIt) {
     MakeDevice(16, 12);
-    ASSERT_EQ(Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00112233u, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(Device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00112233u, 1.0f, 0), D3D_OK);
     const D3DVIEWPORT9 viewport{4, 2, 8, 6, 0.0f, 1.0f};
-    ASSERT_EQ(Device->SetViewport(&viewport), D3D_OK);
-    ASSERT_EQ(Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFAABBCCu, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(Device_->SetViewport(&viewport), D3D_OK);
+    ASSERT_EQ(Device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFAABBCCu, 1.0f, 0), D3D_OK);
     // A rectangle reaching out of the viewport is cut to it.
     const D3DRECT rects[] = {{0, 0, 6, 4}, {10, 6, 30, 30}};
-    ASSERT_EQ(Device->Clear(2, rects, D3DCLEAR_TARGET, 0xFF010203u, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(Device_->Clear(2, rects, D3DCLEAR_TARGET, 0xFF010203u, 1.0f, 0), D3D_OK);
     const TSoftSurfaceView view = BackBufferView();
     for (UINT y = 0; y < 12; ++y) {
         for (UINT x = 0; x < 16; ++x) {
@@ -323,9 +439,9 @@ TEST_F(TSoftStateTest, ClearFillsTheViewportAndTheRectanglesInsideIt) {
             EXPECT_EQ(SoftPixel32(view, x, y), expected) << x << "," << y;
         }
     }
-    EXPECT_EQ(Device->Clear(1, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3DERR_INVALIDCALL);
-    EXPECT_EQ(Device->Clear(0, nullptr, 0, 0, 1.0f, 0), D3DERR_INVALIDCALL);
-    EXPECT_EQ(Device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(Device_->Clear(1, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(Device_->Clear(0, nullptr, 0, 0, 1.0f, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(Device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3DERR_INVALIDCALL);
 }
 
 TEST_F(TSoftStateTest, ClearPacksTheColourIntoSixteenBitBackBuffers) {
@@ -339,12 +455,12 @@ TEST_F(TSoftStateTest, ClearPacksTheColourIntoSixteenBitBackBuffers) {
         {D3DFMT_R5G6B5, 0x000000FFu, 0x001F},   {D3DFMT_X1R5G5B5, 0x00FF0000u, 0xFC00},
         {D3DFMT_A1R5G5B5, 0x00FFFFFFu, 0x7FFF}, {D3DFMT_A1R5G5B5, 0x80000000u, 0x8000},
     };
-    *Direct3D.Out() = NewDirect3D();
+    *Direct3D_.Out() = NewDirect3D();
     for (const TCase& c : cases) {
         D3DPRESENT_PARAMETERS p = SoftWindowedParameters(4, 4);
         p.BackBufferFormat = c.Format;
-        *Device.Out() = NewDevice(Direct3D.Get(), p);
-        ASSERT_EQ(Device->Clear(0, nullptr, D3DCLEAR_TARGET, c.Color, 1.0f, 0), D3D_OK);
+        *Device_.Out() = NewDevice(Direct3D_.Get(), p);
+        ASSERT_EQ(Device_->Clear(0, nullptr, D3DCLEAR_TARGET, c.Color, 1.0f, 0), D3D_OK);
         const TSoftSurfaceView view = BackBufferView();
         std::uint16_t pixel;
         std::memcpy(&pixel, view.Bits + view.Pitch * 3 + 3 * 2, 2);
@@ -370,11 +486,11 @@ TEST_F(TSoftStateTest, ClearWritesDepthAndStencilSeparately) {
         {D3DFMT_D24S8, D3DCLEAR_ZBUFFER, 0.0f, 0x33, 0xFFFFFF77u, 0x00000077u},
         {D3DFMT_D24S8, D3DCLEAR_STENCIL, 0.0f, 0x33, 0xFFFFFF77u, 0xFFFFFF33u},
     };
-    *Direct3D.Out() = NewDirect3D();
+    *Direct3D_.Out() = NewDirect3D();
     for (const TCase& c : cases) {
-        *Device.Out() = NewDevice(Direct3D.Get(), SoftWindowedParameters(8, 8, c.Format));
+        *Device_.Out() = NewDevice(Direct3D_.Get(), SoftWindowedParameters(8, 8, c.Format));
         TRef<IDirect3DSurface9> depth;
-        ASSERT_EQ(Device->GetDepthStencilSurface(depth.Out()), D3D_OK);
+        ASSERT_EQ(Device_->GetDepthStencilSurface(depth.Out()), D3D_OK);
         TSoftSurfaceView view;
         ASSERT_TRUE(SoftSurfaceViewOf(depth.Get(), &view));
         const bool wide = c.Format != D3DFMT_D16;
@@ -385,7 +501,7 @@ TEST_F(TSoftStateTest, ClearWritesDepthAndStencilSeparately) {
             }
         }
         const D3DRECT corner{0, 0, 2, 2};
-        ASSERT_EQ(Device->Clear(1, &corner, c.Flags, 0, c.Z, c.Stencil), D3D_OK);
+        ASSERT_EQ(Device_->Clear(1, &corner, c.Flags, 0, c.Z, c.Stencil), D3D_OK);
         std::uint32_t inside = 0;
         std::uint32_t outside = 0;
         std::memcpy(&inside, view.Bits + view.Pitch + (wide ? 4 : 2), wide ? 4 : 2);
@@ -394,22 +510,22 @@ TEST_F(TSoftStateTest, ClearWritesDepthAndStencilSeparately) {
         EXPECT_EQ(outside, wide ? c.Before : (c.Before & 0xFFFF)) << c.Format;
     }
     // A stencil only where the format has one, and depths only from 0 to 1.
-    *Device.Out() = NewDevice(Direct3D.Get(), SoftWindowedParameters(8, 8, D3DFMT_D24X8));
-    EXPECT_EQ(Device->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 1), D3DERR_INVALIDCALL);
-    EXPECT_EQ(Device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.5f, 0), D3DERR_INVALIDCALL);
-    EXPECT_EQ(Device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, -0.1f, 0), D3DERR_INVALIDCALL);
+    *Device_.Out() = NewDevice(Direct3D_.Get(), SoftWindowedParameters(8, 8, D3DFMT_D24X8));
+    EXPECT_EQ(Device_->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 1), D3DERR_INVALIDCALL);
+    EXPECT_EQ(Device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.5f, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(Device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, -0.1f, 0), D3DERR_INVALIDCALL);
 }
 
 TEST_F(TSoftStateTest, RenderTargetDataCopiesTheBackBufferIntoSystemMemory) {
     MakeDevice(8, 4);
-    ASSERT_EQ(Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF445566u, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(Device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF445566u, 1.0f, 0), D3D_OK);
     TRef<IDirect3DSurface9> backBuffer;
-    ASSERT_EQ(Device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, backBuffer.Out()), D3D_OK);
+    ASSERT_EQ(Device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, backBuffer.Out()), D3D_OK);
     TRef<IDirect3DSurface9> copy;
-    ASSERT_EQ(Device->CreateOffscreenPlainSurface(8, 4, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                                  copy.Out(), nullptr),
+    ASSERT_EQ(Device_->CreateOffscreenPlainSurface(8, 4, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                   copy.Out(), nullptr),
               D3D_OK);
-    ASSERT_EQ(Device->GetRenderTargetData(backBuffer.Get(), copy.Get()), D3D_OK);
+    ASSERT_EQ(Device_->GetRenderTargetData(backBuffer.Get(), copy.Get()), D3D_OK);
     D3DLOCKED_RECT locked;
     ASSERT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
     std::uint32_t pixel;
@@ -418,15 +534,16 @@ TEST_F(TSoftStateTest, RenderTargetDataCopiesTheBackBufferIntoSystemMemory) {
     ASSERT_EQ(copy->UnlockRect(), D3D_OK);
 
     TRef<IDirect3DSurface9> wrongSize;
-    ASSERT_EQ(Device->CreateOffscreenPlainSurface(4, 4, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                                  wrongSize.Out(), nullptr),
+    ASSERT_EQ(Device_->CreateOffscreenPlainSurface(4, 4, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                   wrongSize.Out(), nullptr),
               D3D_OK);
-    EXPECT_EQ(Device->GetRenderTargetData(backBuffer.Get(), wrongSize.Get()), D3DERR_INVALIDCALL);
+    EXPECT_EQ(Device_->GetRenderTargetData(backBuffer.Get(), wrongSize.Get()), D3DERR_INVALIDCALL);
     TRef<IDirect3DSurface9> videoMemory;
-    ASSERT_EQ(Device->CreateOffscreenPlainSurface(8, 4, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT,
-                                                  videoMemory.Out(), nullptr),
+    ASSERT_EQ(Device_->CreateOffscreenPlainSurface(8, 4, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT,
+                                                   videoMemory.Out(), nullptr),
               D3D_OK);
-    EXPECT_EQ(Device->GetRenderTargetData(backBuffer.Get(), videoMemory.Get()), D3DERR_INVALIDCALL);
+    EXPECT_EQ(Device_->GetRenderTargetData(backBuffer.Get(), videoMemory.Get()),
+              D3DERR_INVALIDCALL);
 }
 
 }  // namespace

@@ -107,27 +107,27 @@ struct TBlendMode {
     DWORD AlphaFunc;
     BOOL BlendEnable;
     DWORD Src, Dest, Op;
-    double (*F)(double s, double a, double d);
+    double (*F)(double S, double A, double D);
 };
 
 constexpr TBlendMode SceneModes[] = {
     {"opaque", FALSE, D3DCMP_ALWAYS, FALSE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DBLENDOP_ADD,
-     [](double s, double, double) { return s; }},
+     [](double S, double, double) { return S; }},
     {"additive by alpha", FALSE, D3DCMP_ALWAYS, TRUE, D3DBLEND_SRCALPHA, D3DBLEND_ONE,
-     D3DBLENDOP_ADD, [](double s, double a, double d) { return std::min(1.0, s * a + d); }},
+     D3DBLENDOP_ADD, [](double S, double A, double D) { return std::min(1.0, S * A + D); }},
     {"alpha blend", FALSE, D3DCMP_ALWAYS, TRUE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA,
-     D3DBLENDOP_ADD, [](double s, double a, double d) { return s * a + d * (1 - a); }},
+     D3DBLENDOP_ADD, [](double S, double A, double D) { return S * A + D * (1 - A); }},
     {"darken by inverse source", FALSE, D3DCMP_ALWAYS, TRUE, D3DBLEND_ZERO, D3DBLEND_INVSRCCOLOR,
-     D3DBLENDOP_ADD, [](double s, double, double d) { return d * (1 - s); }},
+     D3DBLENDOP_ADD, [](double S, double, double D) { return D * (1 - S); }},
     {"multiply", FALSE, D3DCMP_ALWAYS, TRUE, D3DBLEND_ZERO, D3DBLEND_SRCCOLOR, D3DBLENDOP_ADD,
-     [](double s, double, double d) { return d * s; }},
+     [](double S, double, double D) { return D * S; }},
     {"opaque, alpha tested", TRUE, D3DCMP_GREATER, FALSE, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA,
-     D3DBLENDOP_ADD, [](double s, double, double) { return s; }},
+     D3DBLENDOP_ADD, [](double S, double, double) { return S; }},
 };
 
-class SceneBlendModes : public ::testing::TestWithParam<TBlendMode> {};
+class TSceneBlendModesTest : public ::testing::TestWithParam<TBlendMode> {};
 
-TEST_P(SceneBlendModes, CombineSourceWithTheBackdrop) {
+TEST_P(TSceneBlendModesTest, CombineSourceWithTheBackdrop) {
     const TBlendMode& mode = GetParam();
     struct TInput {
         std::uint32_t Texel, Diffuse;
@@ -164,7 +164,7 @@ TEST_P(SceneBlendModes, CombineSourceWithTheBackdrop) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, SceneBlendModes, ::testing::ValuesIn(SceneModes),
+INSTANTIATE_TEST_SUITE_P(Modes, TSceneBlendModesTest, ::testing::ValuesIn(SceneModes),
                          [](const ::testing::TestParamInfo<TBlendMode>& Info) {
                              return "Mode" + std::to_string(Info.index);
                          });
@@ -218,20 +218,20 @@ TEST(AlphaTest, ComparesAlphaWithTheReference) {
 TEST(Blend, OperationsCombineSourceAndDestination) {
     struct TCase {
         DWORD Op, Src, Dest;
-        double (*F)(double s, double d);
+        double (*F)(double S, double D);
     };
     const TCase cases[] = {{D3DBLENDOP_SUBTRACT, D3DBLEND_ONE, D3DBLEND_ONE,
-                            [](double s, double d) { return std::max(0.0, s - d); }},
+                            [](double S, double D) { return std::max(0.0, S - D); }},
                            {D3DBLENDOP_REVSUBTRACT, D3DBLEND_ONE, D3DBLEND_ONE,
-                            [](double s, double d) { return std::max(0.0, d - s); }},
+                            [](double S, double D) { return std::max(0.0, D - S); }},
                            {D3DBLENDOP_MIN, D3DBLEND_ZERO, D3DBLEND_ZERO,
-                            [](double s, double d) { return std::min(s, d); }},
+                            [](double S, double D) { return std::min(S, D); }},
                            {D3DBLENDOP_MAX, D3DBLEND_ZERO, D3DBLEND_ZERO,
-                            [](double s, double d) { return std::max(s, d); }},
+                            [](double S, double D) { return std::max(S, D); }},
                            {D3DBLENDOP_ADD, D3DBLEND_DESTCOLOR, D3DBLEND_ZERO,
-                            [](double s, double d) { return s * d; }},
+                            [](double S, double D) { return S * D; }},
                            {D3DBLENDOP_ADD, D3DBLEND_INVDESTCOLOR, D3DBLEND_ONE,
-                            [](double s, double d) { return std::min(1.0, s * (1 - d) + d); }}};
+                            [](double S, double D) { return std::min(1.0, S * (1 - D) + D); }}};
     constexpr std::uint32_t Texel = 0xC0A05010;
     for (const TCase& c : cases) {
         TTestTexture texture(4, 4, D3DFMT_A8R8G8B8, Texel);

@@ -42,11 +42,11 @@ struct TRectCase {
     float X, Y, W, H;
 };
 
-class QuadCoverage : public ::testing::TestWithParam<TRectCase> {};
+class TQuadCoverageTest : public ::testing::TestWithParam<TRectCase> {};
 
 // A pixel belongs to the quad when its centre does; a centre on the left or top edge counts,
 // one on the right or bottom edge does not.
-TEST_P(QuadCoverage, CoversThePixelsWhoseCentresItHolds) {
+TEST_P(TQuadCoverageTest, CoversThePixelsWhoseCentresItHolds) {
     const TRectCase r = GetParam();
     TTestSurface target(16, 12, D3DFMT_X8R8G8B8, Background);
     DrawStrip(AddingState(16, 12), target, Quad(r.X, r.Y, r.W, r.H, Mark));
@@ -59,7 +59,7 @@ TEST_P(QuadCoverage, CoversThePixelsWhoseCentresItHolds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rectangles, QuadCoverage,
+    Rectangles, TQuadCoverageTest,
     ::testing::Values(TRectCase{0, 0, 5, 5}, TRectCase{3, 2, 7, 4}, TRectCase{-0.5f, -0.5f, 5, 5},
                       TRectCase{2.25f, 1.75f, 3.5f, 6.5f}, TRectCase{1.5f, 1.5f, 1, 1},
                       TRectCase{4.0f, 4.0f, 0.5f, 0.5f}, TRectCase{1.0f / 128, 0, 3, 3}));

@@ -18,9 +18,9 @@ struct TScene {
     BOOL Blend;
 };
 
-class FastSpans : public ::testing::TestWithParam<TScene> {};
+class TFastSpansTest : public ::testing::TestWithParam<TScene> {};
 
-TEST_P(FastSpans, MatchTheGeneralPathOnRandomQuads) {
+TEST_P(TFastSpansTest, MatchTheGeneralPathOnRandomQuads) {
     const TScene scene = GetParam();
     std::mt19937 random(1234 + scene.TextureFormat * 7 + scene.TargetFormat + scene.Blend);
     std::uniform_int_distribution<std::uint32_t> bits;
@@ -113,7 +113,7 @@ TEST_P(FastSpans, MatchTheGeneralPathOnRandomQuads) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, FastSpans,
+INSTANTIATE_TEST_SUITE_P(Formats, TFastSpansTest,
                          ::testing::Values(TScene{D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, TRUE},
                                            TScene{D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8, TRUE},
                                            TScene{D3DFMT_X8R8G8B8, D3DFMT_X8R8G8B8, TRUE},

@@ -1,6 +1,6 @@
 #pragma once
 // Drawing straight through the rasterizer onto memory surfaces: owned surfaces and textures,
-// the device's default states with the scene's sprite states on top, and pre-transformed
+// Direct3D 9's default states with the scene's sprite states on top, and pre-transformed
 // quads as the scene builds them.
 
 #include <array>
@@ -9,9 +9,9 @@
 #include <initializer_list>
 #include <vector>
 
-#include "soft_device_state.h"
 #include "soft_raster.h"
 #include "soft_raster_options.h"
+#include "soft_state_defaults.h"
 
 // A surface in memory, 4 bytes a pixel unless the format is a 16-bit one.
 class TTestSurface {
@@ -121,9 +121,7 @@ inline std::array<TTLVertex, 4> Quad(float X, float Y, float W, float H, DWORD C
 // Direct3D 9's defaults for the states the rasterizer reads, as a new device of a Width x
 // Height target has them.
 inline TSoftPipelineState DefaultState(std::uint32_t Width, std::uint32_t Height) {
-    TSoftDeviceState device;
-    SoftResetDeviceState(device, Width, Height, false);
-    return SoftPipelineStateOf(device);
+    return SoftDefaultPipelineState(Width, Height, false);
 }
 
 // The defaults, then what the scene sets for a sprite: MODULATE of texture and diffuse for

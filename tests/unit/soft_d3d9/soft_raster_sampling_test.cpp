@@ -38,7 +38,7 @@ std::ostream& operator<<(std::ostream& Out, const TPictureCase& C) {
     return Out << C.Width << "x" << C.Height << " in " << C.TexWidth << "x" << C.TexHeight;
 }
 
-class PictureMapping : public ::testing::TestWithParam<std::tuple<TPictureCase, bool>> {
+class TPictureMappingTest : public ::testing::TestWithParam<std::tuple<TPictureCase, bool>> {
   protected:
     // Draws the picture as a quad of its own size at (Offset, Offset), texture coordinates
     // ending at picture size / texture size, onto a target of the picture's size.
@@ -64,7 +64,7 @@ class PictureMapping : public ::testing::TestWithParam<std::tuple<TPictureCase, 
 
 // With the documented half-pixel offset every pixel centre falls on a texel centre: the
 // picture comes out texel for texel.
-TEST_P(PictureMapping, HalfPixelOffsetReproducesThePictureTexelForTexel) {
+TEST_P(TPictureMappingTest, HalfPixelOffsetReproducesThePictureTexelForTexel) {
     const TTestSurface target = Draw(-0.5f, D3DTEXF_POINT);
     int wrong = 0;
     for (std::uint32_t y = 0; y < target.Height(); ++y) {
@@ -83,7 +83,7 @@ TEST_P(PictureMapping, HalfPixelOffsetReproducesThePictureTexelForTexel) {
 // coordinate rounds: the platform's Direct3D measured here shows the neighbour above or to the
 // left in about half of the pixels at some sizes; this rasterizer steps the coordinate exactly
 // and shows the texel itself.
-TEST_P(PictureMapping, WithoutTheOffsetSamplesLandOnTexelCorners) {
+TEST_P(TPictureMappingTest, WithoutTheOffsetSamplesLandOnTexelCorners) {
     const TTestSurface linear = Draw(0.0f, D3DTEXF_LINEAR);
     const TTestSurface point = Draw(0.0f, D3DTEXF_POINT);
     int wrong = 0;
@@ -105,14 +105,14 @@ TEST_P(PictureMapping, WithoutTheOffsetSamplesLandOnTexelCorners) {
     EXPECT_EQ(wrong, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, PictureMapping,
+INSTANTIATE_TEST_SUITE_P(Sizes, TPictureMappingTest,
                          ::testing::Combine(::testing::Values(TPictureCase{1024, 768, 1024, 1024},
                                                               TPictureCase{1000, 700, 1024, 1024},
                                                               TPictureCase{640, 480, 1024, 512},
                                                               TPictureCase{200, 150, 256, 256},
                                                               TPictureCase{1023, 767, 1024, 1024}),
                                             ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<PictureMapping::ParamType>& Info) {
+                         [](const ::testing::TestParamInfo<TPictureMappingTest::ParamType>& Info) {
                              const TPictureCase& c = std::get<0>(Info.param);
                              return std::to_string(c.Width) + "x" + std::to_string(c.Height) +
                                     "_in_" + std::to_string(c.TexWidth) + "x" +

@@ -30,8 +30,8 @@ TEST_F(TSoftTextureTest, MipChainsHaveTheLevelsAsked) {
     };
     for (const TCase& c : cases) {
         TRef<IDirect3DTexture9> texture;
-        ASSERT_EQ(Device->CreateTexture(c.Width, c.Height, c.Levels, 0, D3DFMT_A8R8G8B8,
-                                        D3DPOOL_MANAGED, texture.Out(), nullptr),
+        ASSERT_EQ(Device_->CreateTexture(c.Width, c.Height, c.Levels, 0, D3DFMT_A8R8G8B8,
+                                         D3DPOOL_MANAGED, texture.Out(), nullptr),
                   D3D_OK);
         ASSERT_EQ(texture->GetLevelCount(), c.ExpectedLevels) << c.Width << "x" << c.Height;
         UINT width = c.Width;
@@ -54,11 +54,11 @@ TEST_F(TSoftTextureTest, MipChainsHaveTheLevelsAsked) {
     }
     // More levels than the full chain has, and a chain made by the device, which shows one.
     TRef<IDirect3DTexture9> texture;
-    EXPECT_EQ(Device->CreateTexture(64, 64, 8, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.Out(),
-                                    nullptr),
+    EXPECT_EQ(Device_->CreateTexture(64, 64, 8, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.Out(),
+                                     nullptr),
               D3DERR_INVALIDCALL);
-    ASSERT_EQ(Device->CreateTexture(64, 64, 0, D3DUSAGE_AUTOGENMIPMAP, D3DFMT_A8R8G8B8,
-                                    D3DPOOL_MANAGED, texture.Out(), nullptr),
+    ASSERT_EQ(Device_->CreateTexture(64, 64, 0, D3DUSAGE_AUTOGENMIPMAP, D3DFMT_A8R8G8B8,
+                                     D3DPOOL_MANAGED, texture.Out(), nullptr),
               D3D_OK);
     EXPECT_EQ(texture->GetLevelCount(), 1u);
 }
@@ -69,8 +69,8 @@ TEST_F(TSoftTextureTest, EveryFormatHoldsItsRowsApartAndKeepsWhatIsWritten) {
     const UINT height = 7;
     for (const TFormatCase& c : TextureFormats) {
         TRef<IDirect3DTexture9> texture;
-        ASSERT_EQ(Device->CreateTexture(width, height, 1, 0, c.Format, D3DPOOL_MANAGED,
-                                        texture.Out(), nullptr),
+        ASSERT_EQ(Device_->CreateTexture(width, height, 1, 0, c.Format, D3DPOOL_MANAGED,
+                                         texture.Out(), nullptr),
                   D3D_OK)
             << c.Format;
         D3DSURFACE_DESC desc;
@@ -115,32 +115,32 @@ TEST_F(TSoftTextureTest, EveryFormatHoldsItsRowsApartAndKeepsWhatIsWritten) {
 TEST_F(TSoftTextureTest, DefaultPoolTexturesTakeTheirSizeFromTextureMemory) {
     SoftHost().Device.TextureMemory = 64u << 20;
     MakeDevice(16, 16);
-    EXPECT_EQ(Device->GetAvailableTextureMem(), 64u << 20);
+    EXPECT_EQ(Device_->GetAvailableTextureMem(), 64u << 20);
     for (const TFormatCase& c : TextureFormats) {
         TRef<IDirect3DTexture9> texture;
-        ASSERT_EQ(Device->CreateTexture(1024, 1024, 1, 0, c.Format, D3DPOOL_DEFAULT, texture.Out(),
-                                        nullptr),
+        ASSERT_EQ(Device_->CreateTexture(1024, 1024, 1, 0, c.Format, D3DPOOL_DEFAULT, texture.Out(),
+                                         nullptr),
                   D3D_OK);
-        EXPECT_EQ(Device->GetAvailableTextureMem(), (64u - c.BytesPerPixel) << 20) << c.Format;
+        EXPECT_EQ(Device_->GetAvailableTextureMem(), (64u - c.BytesPerPixel) << 20) << c.Format;
     }
-    EXPECT_EQ(Device->GetAvailableTextureMem(), 64u << 20);
+    EXPECT_EQ(Device_->GetAvailableTextureMem(), 64u << 20);
 
     // Managed textures live in system memory.
     TRef<IDirect3DTexture9> managed;
-    ASSERT_EQ(Device->CreateTexture(1024, 1024, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
-                                    managed.Out(), nullptr),
+    ASSERT_EQ(Device_->CreateTexture(1024, 1024, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                     managed.Out(), nullptr),
               D3D_OK);
-    EXPECT_EQ(Device->GetAvailableTextureMem(), 64u << 20);
+    EXPECT_EQ(Device_->GetAvailableTextureMem(), 64u << 20);
 
     // What does not fit is refused.
     TRef<IDirect3DTexture9> first;
     TRef<IDirect3DTexture9> second;
-    ASSERT_EQ(Device->CreateTexture(4096, 2048, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, first.Out(),
-                                    nullptr),
+    ASSERT_EQ(Device_->CreateTexture(4096, 2048, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                     first.Out(), nullptr),
               D3D_OK);
-    EXPECT_EQ(Device->GetAvailableTextureMem(), 32u << 20);
-    EXPECT_EQ(Device->CreateTexture(4096, 4096, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                                    second.Out(), nullptr),
+    EXPECT_EQ(Device_->GetAvailableTextureMem(), 32u << 20);
+    EXPECT_EQ(Device_->CreateTexture(4096, 4096, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                     second.Out(), nullptr),
               D3DERR_OUTOFVIDEOMEMORY);
     EXPECT_FALSE(second);
 }
@@ -150,14 +150,14 @@ TEST_F(TSoftTextureTest, TextureCreationFailsAsOftenAsTheSwitchSays) {
     MakeDevice(16, 16);
     TRef<IDirect3DTexture9> texture;
     for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(Device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.Out(),
-                                        nullptr),
+        EXPECT_EQ(Device_->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                         texture.Out(), nullptr),
                   D3DERR_OUTOFVIDEOMEMORY);
         EXPECT_FALSE(texture);
     }
-    EXPECT_EQ(
-        Device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.Out(), nullptr),
-        D3D_OK);
+    EXPECT_EQ(Device_->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.Out(),
+                                     nullptr),
+              D3D_OK);
 }
 
 TEST_F(TSoftTextureTest, SizesAreCheckedAgainstTheCaps) {
@@ -180,15 +180,15 @@ TEST_F(TSoftTextureTest, SizesAreCheckedAgainstTheCaps) {
         {"empty", false, false, 4096, 4096, 0, 16, D3DERR_INVALIDCALL},
     };
     MakeDevice(16, 16);
-    TSoftAdapterSwitches& switches = SoftSettingsOf(Direct3D.Get())->Adapter;
+    TSoftAdapterSwitches& switches = SoftSettingsOf(Direct3D_.Get())->Adapter;
     for (const TCase& c : cases) {
         switches.TexturePow2 = c.Pow2;
         switches.TextureSquareOnly = c.SquareOnly;
         switches.MaxTextureWidth = c.MaxWidth;
         switches.MaxTextureHeight = c.MaxHeight;
         TRef<IDirect3DTexture9> texture;
-        EXPECT_EQ(Device->CreateTexture(c.Width, c.Height, 1, 0, D3DFMT_L8, D3DPOOL_MANAGED,
-                                        texture.Out(), nullptr),
+        EXPECT_EQ(Device_->CreateTexture(c.Width, c.Height, 1, 0, D3DFMT_L8, D3DPOOL_MANAGED,
+                                         texture.Out(), nullptr),
                   c.Expected)
             << c.Name;
         EXPECT_EQ(static_cast<bool>(texture), c.Expected == D3D_OK) << c.Name;
@@ -198,9 +198,9 @@ TEST_F(TSoftTextureTest, SizesAreCheckedAgainstTheCaps) {
 TEST_F(TSoftTextureTest, ARectangleLockPointsIntoTheWholeLevel) {
     MakeDevice(16, 16);
     TRef<IDirect3DTexture9> texture;
-    ASSERT_EQ(
-        Device->CreateTexture(32, 16, 1, 0, D3DFMT_R5G6B5, D3DPOOL_MANAGED, texture.Out(), nullptr),
-        D3D_OK);
+    ASSERT_EQ(Device_->CreateTexture(32, 16, 1, 0, D3DFMT_R5G6B5, D3DPOOL_MANAGED, texture.Out(),
+                                     nullptr),
+              D3D_OK);
     D3DLOCKED_RECT whole;
     ASSERT_EQ(texture->LockRect(0, &whole, nullptr, 0), D3D_OK);
     std::memset(whole.pBits, 0, static_cast<std::size_t>(whole.Pitch) * 16);
@@ -235,8 +235,8 @@ TEST_F(TSoftTextureTest, ARectangleLockPointsIntoTheWholeLevel) {
 TEST_F(TSoftTextureTest, LocksAreRefusedWhereDirect3D9RefusesThem) {
     MakeDevice(16, 16);
     TRef<IDirect3DTexture9> managed;
-    ASSERT_EQ(Device->CreateTexture(16, 8, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, managed.Out(),
-                                    nullptr),
+    ASSERT_EQ(Device_->CreateTexture(16, 8, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, managed.Out(),
+                                     nullptr),
               D3D_OK);
     D3DLOCKED_RECT locked;
     const RECT outside[] = {
@@ -268,8 +268,8 @@ TEST_F(TSoftTextureTest, LocksAreRefusedWhereDirect3D9RefusesThem) {
     };
     for (const TPoolCase& c : pools) {
         TRef<IDirect3DTexture9> texture;
-        ASSERT_EQ(Device->CreateTexture(8, 8, 1, c.Usage, D3DFMT_A8R8G8B8, c.Pool, texture.Out(),
-                                        nullptr),
+        ASSERT_EQ(Device_->CreateTexture(8, 8, 1, c.Usage, D3DFMT_A8R8G8B8, c.Pool, texture.Out(),
+                                         nullptr),
                   D3D_OK);
         EXPECT_EQ(texture->LockRect(0, &locked, nullptr, 0), c.Expected) << c.Pool;
         if (c.Expected == D3D_OK) {
@@ -277,8 +277,8 @@ TEST_F(TSoftTextureTest, LocksAreRefusedWhereDirect3D9RefusesThem) {
         }
     }
     TRef<IDirect3DTexture9> dynamicManaged;
-    EXPECT_EQ(Device->CreateTexture(8, 8, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
-                                    dynamicManaged.Out(), nullptr),
+    EXPECT_EQ(Device_->CreateTexture(8, 8, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                     dynamicManaged.Out(), nullptr),
               D3DERR_INVALIDCALL);
 }
 
@@ -286,9 +286,9 @@ TEST_F(TSoftTextureTest, TheCallRecordTellsReadOnlyLocksFromWritingOnes) {
     SoftHost().RecordCalls = true;
     MakeDevice(16, 16);
     TRef<IDirect3DTexture9> texture;
-    ASSERT_EQ(
-        Device->CreateTexture(8, 8, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.Out(), nullptr),
-        D3D_OK);
+    ASSERT_EQ(Device_->CreateTexture(8, 8, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.Out(),
+                                     nullptr),
+              D3D_OK);
     D3DLOCKED_RECT locked;
     const RECT area{1, 2, 3, 4};
     ASSERT_EQ(texture->LockRect(1, &locked, &area, D3DLOCK_READONLY), D3D_OK);
@@ -296,8 +296,7 @@ TEST_F(TSoftTextureTest, TheCallRecordTellsReadOnlyLocksFromWritingOnes) {
     ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
     ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
 
-    const std::vector<TSoftCall> locks =
-        SoftCallRecordOf(Device.Get())->OfKind(TSoftCallKind::LockRect);
+    const std::vector<TSoftCall> locks = SoftCallRecordOf(Device_.Get())->OfKind(sckLockRect);
     ASSERT_EQ(locks.size(), 2u);
     EXPECT_EQ(locks[0].Object, texture.Get());
     EXPECT_EQ(locks[0].Index, 1u);
@@ -307,7 +306,7 @@ TEST_F(TSoftTextureTest, TheCallRecordTellsReadOnlyLocksFromWritingOnes) {
     EXPECT_EQ(locks[1].Index, 0u);
     EXPECT_EQ(locks[1].Value, 0u);
     EXPECT_EQ(locks[1].Area.right, 8);  // the whole level
-    EXPECT_EQ(SoftCallRecordOf(Device.Get())->OfKind(TSoftCallKind::UnlockRect).size(), 2u);
+    EXPECT_EQ(SoftCallRecordOf(Device_.Get())->OfKind(sckUnlockRect).size(), 2u);
 }
 
 }  // namespace

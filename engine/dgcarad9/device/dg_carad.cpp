@@ -1,0 +1,277 @@
+#include "dg_carad.h"
+
+#include <string>
+
+#include "dg_check_result.h"
+#include "dg_carad_messages.h"
+#include "dg_debug_log.h"
+#include "dg_fpu_mask.h"
+#include "dg_names.h"
+
+namespace {
+
+// The SDK version number Direct3DCreate9 is asked for.
+constexpr UINT DGSdkVersion = 31;
+
+// TRUE with every bit set, as the present parameters get it.
+constexpr BOOL AllBitsTrue = static_cast<BOOL>(-1);
+
+}  // namespace
+
+TDGCarad::TDGCarad(IDGOwnerWindow& Owner) : OwnerControl_(Owner) {
+    if (Owner.DeviceComponent_ != nullptr) {
+        throw EDGCaradError(DGDuplicateComponentText.Cp932);
+    }
+    Owner.DeviceComponent_ = this;
+}
+
+TDGCarad::~TDGCarad() {
+    OpenLogBlock(DGFarewellOpenText.Cp932);
+    Resources_.DestroyRegisteredOwners();
+    WriteDetailLog(DGReleaseAllOnDestroyText.Cp932);
+    ReleaseDevice();
+    WriteDetailLog(DGReleaseDirect3DText.Cp932);
+    if (Direct3D_ != nullptr) {
+        CheckReleased(Direct3D_->Release(), DGReleaseDirect3DFailedText.Cp932);
+        Direct3D_ = nullptr;
+    }
+    CloseLogBlock(DGFarewellCloseText.Cp932);
+    OwnerControl_.DeviceComponent_ = nullptr;
+}
+
+void TDGCarad::SetDebugOption(TDGDebugOption Value) {
+    DebugOption_ = Value;
+    ::SetDebugOption(Value);
+}
+
+void TDGCarad::Loaded() {
+    Device_ = nullptr;
+    BackBuffers_.clear();
+    DepthStencilSurface_ = nullptr;
+    BackBufferCount_ = 0;
+    SetDebugOption(DebugOption_);
+    MaskFloatingPointExceptions();
+
+    OpenLogBlock(DGStartupOpenText.Cp932);
+    WriteDetailLog(DGCreateDirect3DText.Cp932);
+    Direct3D_ = Direct3DCreate9(DGSdkVersion);
+    if (Direct3D_ == nullptr) {
+        ReportFailure(DGDirect3DCreateFailedText.Cp932);
+        AbandonLogBlock();
+        return;
+    }
+    WriteDetailLog(DGInitClientSizeText.Cp932);
+    SetWindowMode(OwnerControl_.ClientWidth(), OwnerControl_.ClientHeight(), {},
+                  D3DPRESENT_INTERVAL_DEFAULT, D3DSWAPEFFECT_DISCARD, D3DMULTISAMPLE_NONE,
+                  D3DADAPTER_DEFAULT);
+    CloseLogBlock(DGStartupCloseText.Cp932);
+}
+
+void TDGCarad::SetWindowMode(std::int32_t Width, std::int32_t Height,
+                             const std::vector<D3DFORMAT>& DepthStencilFormats,
+                             UINT PresentationInterval, D3DSWAPEFFECT SwapEffect,
+                             D3DMULTISAMPLE_TYPE MultiSampleType, UINT Adapter) {
+    OpenLogBlock(DGWindowModeOpenText.Cp932);
+    ReleaseDevice();
+    D3DDISPLAYMODE Mode = GetDisplayMode(Adapter);
+    Mode.Width = static_cast<UINT>(Width);
+    Mode.Height = static_cast<UINT>(Height);
+    InitScreenMode(Adapter, true, Mode, MultiSampleType, DepthStencilFormats, SwapEffect,
+                   PresentationInterval);
+
+    IDGOwnerWindow& Owner = OwnerControl_;
+    const std::int32_t FrameWidth = Owner.OuterWidth() - Owner.ClientWidth();
+    const std::int32_t FrameHeight = Owner.OuterHeight() - Owner.ClientHeight();
+    Owner.PlaceNotTopMostAndShow(Owner.Left(), Owner.Top(), Width + FrameWidth,
+                                 Height + FrameHeight);
+    CloseLogBlock(DGWindowModeCloseText.Cp932);
+}
+
+void TDGCarad::InitScreenMode(UINT Adapter, bool Windowed, const D3DDISPLAYMODE& Mode,
+                              D3DMULTISAMPLE_TYPE MultiSampleType,
+                              const std::vector<D3DFORMAT>& DepthStencilFormats,
+                              D3DSWAPEFFECT SwapEffect, UINT PresentationInterval) {
+    OpenLogBlock(DGScreenModeOpenText.Cp932);
+    D3DPRESENT_PARAMETERS Parameters{};
+    Parameters.BackBufferWidth = Mode.Width;
+    Parameters.BackBufferHeight = Mode.Height;
+    Parameters.BackBufferFormat = Mode.Format;
+    Parameters.BackBufferCount = 0;
+    Parameters.MultiSampleType = MultiSampleType;
+    Parameters.MultiSampleQuality = 0;
+    Parameters.SwapEffect = SwapEffect;
+    Parameters.hDeviceWindow = OwnerControl_.Handle();
+    Parameters.Windowed = Windowed ? AllBitsTrue : FALSE;
+    Parameters.EnableAutoDepthStencil = DepthStencilFormats.empty() ? FALSE : AllBitsTrue;
+    Parameters.Flags = 0;
+    Parameters.FullScreen_RefreshRateInHz = 0;
+    Parameters.PresentationInterval = PresentationInterval;
+
+    // Without Direct3D (its creation failed and halting is off) there is nothing to ask:
+    // the device stays missing and that is reported as a failed creation.
+    if (Direct3D_ == nullptr) {
+        CheckHResult(D3DERR_INVALIDCALL, DGCreateDeviceFailedText.Cp932);
+        CloseLogBlock(DGScreenModeCloseText.Cp932);
+        return;
+    }
+
+    D3DADAPTER_IDENTIFIER9 Identifier{};
+    Direct3D_->GetAdapterIdentifier(Adapter, 0, &Identifier);
+    WriteDetailLog(DGFormat(DGDriverFormat.Cp932, Identifier.Driver));
+    WriteDetailLog(DGFormat(DGDescriptionFormat.Cp932, Identifier.Description));
+    WriteDetailLog(DGFormat(DGAdapterIdsFormat.Cp932, static_cast<unsigned>(Identifier.VendorId),
+                            static_cast<unsigned>(Identifier.DeviceId),
+                            static_cast<unsigned>(Identifier.SubSysId),
+                            static_cast<unsigned>(Identifier.Revision)));
+    if (Windowed) {
+        WriteDetailLog(DGFormat(DGWindowedModeFormat.Cp932, static_cast<int>(Mode.Width),
+                                static_cast<int>(Mode.Height)));
+    } else {
+        WriteDetailLog(DGFormat(DGFullScreenModeFormat.Cp932, static_cast<int>(Mode.Width),
+                                static_cast<int>(Mode.Height), static_cast<int>(Mode.RefreshRate),
+                                D3DFormatName(Mode.Format).c_str()));
+        Parameters.FullScreen_RefreshRateInHz = Mode.RefreshRate;
+    }
+
+    D3DCAPS9 Caps{};
+    const bool HalUsable =
+        !FAILED(Direct3D_->GetDeviceCaps(Adapter, D3DDEVTYPE_HAL, &Caps)) && !UseREFDevice;
+    const D3DDEVTYPE Type = HalUsable ? D3DDEVTYPE_HAL : D3DDEVTYPE_REF;
+    WriteDetailLog(HalUsable ? DGUseHardwareText.Cp932 : DGUseEmulationText.Cp932);
+    Parameters.AutoDepthStencilFormat =
+        ChooseDepthStencilFormat(Type, Adapter, Parameters, DepthStencilFormats);
+    WriteDetailLog(std::string(DGDepthStencilFormatText.Cp932) +
+                   D3DFormatName(Parameters.AutoDepthStencilFormat));
+    DWORD Behavior = D3DCREATE_SOFTWARE_VERTEXPROCESSING;
+    if (HalUsable) {
+        if ((Caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) != 0 && !UseSoftwareVertexProcessing) {
+            WriteDetailLog(DGUseHardwareTnLText.Cp932);
+            Behavior = D3DCREATE_HARDWARE_VERTEXPROCESSING;
+        } else {
+            WriteDetailLog(DGUseSoftwareTnLText.Cp932);
+        }
+    }
+    CreateDeviceObjects(Adapter, Type, OwnerControl_.Handle(), Behavior, Parameters);
+    CloseLogBlock(DGScreenModeCloseText.Cp932);
+}
+
+D3DFORMAT TDGCarad::ChooseDepthStencilFormat(D3DDEVTYPE DeviceType, UINT Adapter,
+                                             const D3DPRESENT_PARAMETERS& Parameters,
+                                             const std::vector<D3DFORMAT>& Candidates) {
+    if (Parameters.EnableAutoDepthStencil != FALSE && Direct3D_ != nullptr) {
+        for (D3DFORMAT Candidate : Candidates) {
+            if (Direct3D_->CheckDepthStencilMatch(Adapter, DeviceType, Parameters.BackBufferFormat,
+                                                  Parameters.BackBufferFormat,
+                                                  Candidate) == D3D_OK) {
+                return Candidate;
+            }
+        }
+    }
+    WriteDetailLog(DGDepthStencilNotFoundText.Cp932);
+    return D3DFMT_UNKNOWN;
+}
+
+void TDGCarad::CreateDeviceObjects(UINT Adapter, D3DDEVTYPE DeviceType, HWND FocusWindow,
+                                   DWORD BehaviorFlags, D3DPRESENT_PARAMETERS& Parameters) {
+    if (Device_ != nullptr) {
+        WriteDetailLog(DGReleaseBeforeCreateText.Cp932);
+        ReleaseDevice();
+    }
+    WriteDetailLog(DGCreateDeviceText.Cp932);
+    HRESULT Result = D3DERR_INVALIDCALL;
+    if (Direct3D_ != nullptr) {
+        Result = Direct3D_->CreateDevice(Adapter, DeviceType, FocusWindow, BehaviorFlags,
+                                         &Parameters, &Device_);
+    }
+    if (FAILED(Result)) {
+        Device_ = nullptr;
+    }
+    CheckHResult(Result, DGCreateDeviceFailedText.Cp932);
+
+    BackBufferCount_ = static_cast<std::int32_t>(Parameters.BackBufferCount);
+    FetchSurfaces();
+
+    PresentParameters_ = Parameters;
+    DeviceType_ = DeviceType;
+    Adapter_ = Adapter;
+    Windowed_ = Parameters.Windowed != FALSE;
+    BackBufferWidth_ = Parameters.BackBufferWidth;
+    BackBufferHeight_ = Parameters.BackBufferHeight;
+    BackBufferFormat_ = Parameters.BackBufferFormat;
+
+    Resources_.RebuildAllResources();
+}
+
+// Back buffers and the depth buffer of the device as it is now. Without a device there is
+// nothing to fetch and BackBuffers stays empty.
+void TDGCarad::FetchSurfaces() {
+    BackBuffers_.clear();
+    DepthStencilSurface_ = nullptr;
+    if (Device_ == nullptr) {
+        return;
+    }
+    BackBuffers_.assign(static_cast<std::size_t>(BackBufferCount_), nullptr);
+    for (std::int32_t i = 0; i < BackBufferCount_; ++i) {
+        Device_->GetBackBuffer(0, static_cast<UINT>(i), D3DBACKBUFFER_TYPE_MONO, &BackBuffers_[i]);
+    }
+    if (FAILED(Device_->GetDepthStencilSurface(&DepthStencilSurface_))) {
+        DepthStencilSurface_ = nullptr;
+    }
+}
+
+void TDGCarad::ReleaseDevice() {
+    OpenLogBlock(DGReleaseDeviceOpenText.Cp932);
+    Resources_.ReleaseAllResources();
+    if (DepthStencilSurface_ != nullptr) {
+        WriteDetailLog(DGReleaseDepthStencilText.Cp932);
+        CheckReleased(DepthStencilSurface_->Release(), DGReleaseDepthStencilFailedText.Cp932);
+        DepthStencilSurface_ = nullptr;
+    }
+    if (!BackBuffers_.empty()) {
+        WriteDetailLog(DGReleaseBackBuffersText.Cp932);
+        for (std::size_t i = 0; i < BackBuffers_.size(); ++i) {
+            // An entry a failed reset could not fetch again holds nothing to release.
+            if (BackBuffers_[i] != nullptr) {
+                CheckReleased(BackBuffers_[i]->Release(),
+                    DGBackBufferFailedPrefix.Cp932 + std::to_string(i) + DGBackBufferFailedSuffix.Cp932);
+            }
+        }
+        BackBuffers_.clear();
+    }
+    if (Device_ != nullptr) {
+        WriteDetailLog(DGReleaseDeviceObjectText.Cp932);
+        CheckReleased(Device_->Release(), DGReleaseDeviceFailedText.Cp932);
+        Device_ = nullptr;
+    }
+    CloseLogBlock(DGReleaseDeviceCloseText.Cp932);
+}
+
+void TDGCarad::ResetDevice() {
+    OpenLogBlock(DGResetOpenText.Cp932);
+    Resources_.BeforeResetAllResources();
+    for (IDirect3DSurface9*& BackBuffer : BackBuffers_) {
+        if (BackBuffer != nullptr) {
+            BackBuffer->Release();
+            BackBuffer = nullptr;
+        }
+    }
+    if (DepthStencilSurface_ != nullptr) {
+        DepthStencilSurface_->Release();
+        DepthStencilSurface_ = nullptr;
+    }
+    // Reset may rewrite what it is given; the stored parameters stay as creation left them.
+    D3DPRESENT_PARAMETERS Parameters = PresentParameters_;
+    const HRESULT Result = Device_ != nullptr ? Device_->Reset(&Parameters) : D3DERR_INVALIDCALL;
+    CheckHResult(Result, DGResetFailedText.Cp932);
+    FetchSurfaces();
+    Resources_.AfterResetAllResources();
+    CloseLogBlock(DGResetCloseText.Cp932);
+}
+
+D3DDISPLAYMODE TDGCarad::GetDisplayMode(UINT Adapter) const {
+    D3DDISPLAYMODE Mode{};
+    if (Direct3D_ != nullptr) {
+        Direct3D_->GetAdapterDisplayMode(Adapter, &Mode);
+    }
+    return Mode;
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The textures' log texts and messages: each a TCp932Text: the code page
+// 932 bytes, as escapes because the source files are UTF-8, and how it reads.
+
+#include <array>
+
+#include "cp932.h"
+
+// clang-format off
+
+inline constexpr TCp932Text DGTextureDestroyText{
+    "\x83" "e\x83N\x83X\x83`\x83\x83\x83I\x83u\x83W\x83" "F\x83N\x83g\x82\xF0\x89\xF0\x95\xFA\x82\xB5\x82\xDC\x82\xB7",
+    "テクスチャオブジェクトを解放します"};
+
+inline constexpr TCp932Text DGTextureReleaseFailedText{
+    "\x83" "e\x83N\x83X\x83`\x83\x83\x82\xCC\x89\xF0\x95\xFA\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD",
+    "テクスチャの解放に失敗しました"};
+
+inline constexpr TCp932Text DGTextureTooLargeFormat{
+    "\x97v\x8B\x81\x82\xB3\x82\xEA\x82\xBD\x83" "e\x83N\x83X\x83`\x83\x83\x82\xCC\x83T\x83" "C\x83Y\x82\xCD\x91\xE5\x82\xAB\x82\xB7\x82\xAC\x82\xDC\x82\xB7\x81" "B%d x %d \x88\xC8\x93\xE0\x82\xC9\x82\xB5\x82\xC4\x89\xBA\x82\xB3\x82\xA2",
+    "要求されたテクスチャのサイズは大きすぎます。%d x %d 以内にして下さい"};
+
+inline constexpr TCp932Text DGTextureRecreateText{
+    "\x83" "e\x83N\x83X\x83`\x83\x83\x82\xCC\x8D\xC4\x90\xB6\x90\xAC\x82\xC9\x94\xBA\x82\xA2\x81" "A\x88\xC8\x91O\x82\xCC\x83" "e\x83N\x83X\x83`\x83\x83\x82\xF0\x89\xF0\x95\xFA\x82\xB5\x82\xDC\x82\xB7",
+    "テクスチャの再生成に伴い、以前のテクスチャを解放します"};
+
+inline constexpr TCp932Text DGTextureFormatFormat{
+    "\x8Eg\x97p\x82\xB3\x82\xEA\x82\xE9\x83t\x83H\x81[\x83}\x83" "b\x83g\x82\xCD %s \x82\xC5\x82\xB7",
+    "使用されるフォーマットは %s です"};
+
+inline constexpr TCp932Text DGTextureCreateFailedText{
+    "\x83" "e\x83N\x83X\x83`\x83\x83\x82\xCC\x90\xB6\x90\xAC\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD",
+    "テクスチャの生成に失敗しました"};
+
+inline constexpr TCp932Text DGTextureMemoryFormat{
+    "\x8E" "c\x82\xE8\x83" "e\x83N\x83X\x83`\x83\x83\x97" "e\x97\xCA\x82\xCD\x81" "A\x96\xF1%.2f\x83\x81\x83K\x82\xC5\x82\xB7",
+    "残りテクスチャ容量は、約%.2fメガです"};
+
+inline constexpr TCp932Text DGTextureLoadFileFormat{
+    "ID %d(%s) \x82\xCC\x83" "e\x83N\x83X\x83`\x83\x83\x82\xC9\x81" "A%s \x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xDC\x82\xB7",
+    "ID %d(%s) のテクスチャに、%s を読み込みます"};
+
+inline constexpr TCp932Text DGTextureLoadArchiveFormat{
+    "ID %d(%s) \x82\xCC\x83" "e\x83N\x83X\x83`\x83\x83\x82\xC9\x81" "AQDA\x83t\x83@\x83" "C\x83\x8B%s \x82\xA9\x82\xE7 ID %s \x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xDC\x82\xB7",
+    "ID %d(%s) のテクスチャに、QDAファイル%s から ID %s を読み込みます"};
+
+inline constexpr TCp932Text DGTextureReadErrorText{
+    "\x82\xA9\x82\xE7\x82\xCC\x81" "A\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x83G\x83\x89\x81[",
+    "からの、読み込みエラー"};
+
+inline constexpr TCp932Text DGTextureArchiveAtText{
+    " \x81\x97 ",
+    " ＠ "};
+
+inline constexpr TCp932Text DGTextureLoadStreamFormat{
+    "ID %d \x82\xCC\x83" "e\x83N\x83X\x83`\x83\x83\x82\xC9\x81" "A\x83X\x83g\x83\x8A\x81[\x83\x80\x82\xA9\x82\xE7\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xDC\x82\xB7",
+    "ID %d のテクスチャに、ストリームから読み込みます"};
+
+inline constexpr TCp932Text DGTextureLoadBitmapFormat{
+    "ID %d \x82\xCC\x83" "e\x83N\x83X\x83`\x83\x83\x82\xC9\x81" "ATBitmap\x82\xA9\x82\xE7\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xDC\x82\xB7",
+    "ID %d のテクスチャに、TBitmapから読み込みます"};
+
+inline constexpr TCp932Text DGTextureStreamErrorText{
+    "\x83X\x83g\x83\x8A\x81[\x83\x80\x82\xA9\x82\xE7\x82\xCC\x81" "A\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x83G\x83\x89\x81[",
+    "ストリームからの、読み込みエラー"};
+
+inline constexpr TCp932Text DGTextureNotMadeText{
+    "\x83" "e\x83N\x83X\x83`\x83\x83\x82\xAA\x8Am\x95\xDB\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81" "BLockRect\x82\xCC\x91O\x82\xC9SetSize\x82\xB7\x82\xE9\x82\xA9\x81" "ABMP\x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xF1\x82\xC5\x82\xAD\x82\xBE\x82\xB3\x82\xA2",
+    "テクスチャが確保されていません。LockRectの前にSetSizeするか、BMPを読み込んでください"};
+
+inline constexpr TCp932Text DGTextureLockFailedText{
+    "LockRect\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD",
+    "LockRectに失敗しました"};
+
+inline constexpr TCp932Text DGTextureUnlockFailedText{
+    "\x83" "A\x83\x93\x83\x8D\x83" "b\x83N\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD",
+    "アンロックに失敗しました"};
+
+// clang-format on
+
+// clang-format on
+
+// Every text above, so a test can check each pair.
+inline constexpr std::array<const TCp932Text*, 17> DGTextureTexts{
+    &DGTextureDestroyText,
+    &DGTextureReleaseFailedText,
+    &DGTextureTooLargeFormat,
+    &DGTextureRecreateText,
+    &DGTextureFormatFormat,
+    &DGTextureCreateFailedText,
+    &DGTextureMemoryFormat,
+    &DGTextureLoadFileFormat,
+    &DGTextureLoadArchiveFormat,
+    &DGTextureReadErrorText,
+    &DGTextureArchiveAtText,
+    &DGTextureLoadStreamFormat,
+    &DGTextureLoadBitmapFormat,
+    &DGTextureStreamErrorText,
+    &DGTextureNotMadeText,
+    &DGTextureLockFailedText,
+    &DGTextureUnlockFailedText,
+};

@@ -1,0 +1,64 @@
+#include "dg_check_result.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "dg_debug_log.h"
+#include "dg_names.h"
+
+namespace {
+
+int& ExitCode() {
+    static int Code = 0;
+    return Code;
+}
+
+TDGHaltHook& HaltHook() {
+    static TDGHaltHook Hook;
+    return Hook;
+}
+
+}  // namespace
+
+int ProgramExitCode() {
+    return ExitCode();
+}
+
+void SetProgramExitCode(int Code) {
+    ExitCode() = Code;
+}
+
+TDGHaltHook SetHaltHook(TDGHaltHook Hook) {
+    return std::exchange(HaltHook(), std::move(Hook));
+}
+
+void HaltProgram() {
+    if (const TDGHaltHook& Hook = HaltHook()) {
+        Hook();
+        return;
+    }
+    std::exit(ProgramExitCode());
+}
+
+std::int32_t CheckResult(std::int32_t Code, const std::string& Msg) {
+    if (Code == 0) {
+        return 0;
+    }
+    WriteLog(Msg + "(Error Code = " + D3DErrorName(Code) + ")");
+    if (DGLogState().HaltOnErrorFlag) {
+        HaltProgram();
+    }
+    return Code;
+}
+
+HRESULT CheckHResult(HRESULT Result, const std::string& Msg) {
+    return static_cast<HRESULT>(CheckResult(static_cast<std::int32_t>(Result), Msg));
+}
+
+void CheckReleased(ULONG RemainingReferences, const std::string& Msg) {
+    CheckResult(static_cast<std::int32_t>(RemainingReferences), Msg);
+}
+
+void ReportFailure(const std::string& Msg) {
+    CheckResult(1, Msg);
+}

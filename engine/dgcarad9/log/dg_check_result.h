@@ -1,0 +1,40 @@
+#pragma once
+// CheckResult, the one way the device layer reports a failure, with a named wrapper for each
+// kind of result it is given, and what a halt does.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "d3d9_api.h"
+
+// 0 gives 0 and does nothing. Any other code is logged as Msg followed by
+// "(Error Code = name)"; then, with dgoHaltOnError in force, the program ends (HaltProgram);
+// otherwise Code is returned and the caller goes on.
+std::int32_t CheckResult(std::int32_t Code, const std::string& Msg);
+
+// A Direct3D call's result: a failure is reported under its published name. Returns Result.
+HRESULT CheckHResult(HRESULT Result, const std::string& Msg);
+
+// What Release gave back: a reference still held after the last Release is reported, the
+// count standing in for the code.
+void CheckReleased(ULONG RemainingReferences, const std::string& Msg);
+
+// A failure that has no code of its own (reported as code 1).
+void ReportFailure(const std::string& Msg);
+
+// The program's exit code as set so far. Nothing in this system sets one, so a halt ends
+// with 0.
+int ProgramExitCode();
+void SetProgramExitCode(int Code);
+
+// What a halt does. Empty (the default) is the real halt: the normal termination path
+// (std::exit: static destructors and atexit handlers run) with the exit code set so far. Tests
+// put in a hook that records the halt and returns; CheckResult then goes on as if not halting.
+using TDGHaltHook = std::function<void()>;
+
+// Installs Hook and gives back the one it replaces.
+TDGHaltHook SetHaltHook(TDGHaltHook Hook);
+
+// Runs the hook, or ends the program when there is none.
+void HaltProgram();

@@ -1,0 +1,139 @@
+// The device's life: its swap chain, loss and reset, and Present.
+
+#include "soft_device.h"
+#include "soft_direct3d.h"
+#include "soft_format_info.h"
+#include "soft_frame_sink.h"
+#include "soft_present_parameters.h"
+
+void TSoftDevice::BuildSwapChain() {
+    BackBuffers_.clear();
+    DepthStencil_.reset();
+    for (UINT i = 0; i < Parameters_.BackBufferCount; ++i) {
+        TSoftSurfaceInit init;
+        init.Width = Parameters_.BackBufferWidth;
+        init.Height = Parameters_.BackBufferHeight;
+        init.Format = Parameters_.BackBufferFormat;
+        init.Usage = D3DUSAGE_RENDERTARGET;
+        // Tests read the back buffer through a lock, whatever the flags asked for.
+        init.Lockable = true;
+        BackBuffers_.push_back(std::make_unique<TSoftSurface>(*this, sowDevice, nullptr, init));
+    }
+    if (Parameters_.EnableAutoDepthStencil) {
+        TSoftSurfaceInit init;
+        init.Width = Parameters_.BackBufferWidth;
+        init.Height = Parameters_.BackBufferHeight;
+        init.Format = Parameters_.AutoDepthStencilFormat;
+        init.Usage = D3DUSAGE_DEPTHSTENCIL;
+        init.Lockable = SoftIsLockableDepthFormat(init.Format);
+        DepthStencil_ = std::make_unique<TSoftSurface>(*this, sowDevice, nullptr, init);
+    }
+    SoftResetDeviceState(Stored_, Parameters_.BackBufferWidth, Parameters_.BackBufferHeight,
+                         Parameters_.EnableAutoDepthStencil != FALSE);
+    InScene_ = false;
+}
+
+HRESULT STDMETHODCALLTYPE TSoftDevice::TestCooperativeLevel() {
+    switch (Level_) {
+        case sclOperational:
+            return D3D_OK;
+        case sclLost:
+            if (LostAnswersLeft_ != SoftLostUntilEnded && --LostAnswersLeft_ == 0) {
+                Level_ = sclNotReset;
+            }
+            return D3DERR_DEVICELOST;
+        case sclNotReset:
+            return D3DERR_DEVICENOTRESET;
+    }
+    return D3D_OK;
+}
+
+void TSoftDevice::Lose(UINT LostAnswers) {
+    if (LostAnswers == 0) {
+        Level_ = sclNotReset;
+        return;
+    }
+    Level_ = sclLost;
+    LostAnswersLeft_ = LostAnswers;
+}
+
+void TSoftDevice::EndLoss() {
+    if (Level_ == sclLost) {
+        Level_ = sclNotReset;
+    }
+}
+
+HRESULT STDMETHODCALLTYPE TSoftDevice::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) {
+    HRESULT result = D3D_OK;
+    D3DPRESENT_PARAMETERS parameters = {};
+    if (pPresentationParameters == nullptr) {
+        result = D3DERR_INVALIDCALL;
+    } else if (Level_ == sclLost) {
+        result = D3DERR_DEVICELOST;
+    } else if (DefaultPoolInUse_ != 0) {
+        // Every default-pool resource, the back buffers and depth buffer included, must be
+        // released first.
+        result = D3DERR_INVALIDCALL;
+    } else if (Switches_.FailingResets > 0) {
+        --Switches_.FailingResets;
+        result = Switches_.ResetFailure;
+    } else {
+        parameters = *pPresentationParameters;
+        result = SoftCompletePresentParameters(Direct3D_, parameters);
+    }
+
+    Record(sckReset, result);
+
+    if (result == D3DERR_DEVICELOST && Level_ == sclLost) {
+        return result;
+    }
+    if (FAILED(result)) {
+        // A failed reset leaves the device waiting for another one.
+        Level_ = sclNotReset;
+        return result;
+    }
+    try {
+        Parameters_ = parameters;
+        BuildSwapChain();
+    } catch (const std::bad_alloc&) {
+        Level_ = sclNotReset;
+        return D3DERR_OUTOFVIDEOMEMORY;
+    }
+    *pPresentationParameters = parameters;
+    Level_ = sclOperational;
+    return D3D_OK;
+}
+
+HRESULT STDMETHODCALLTYPE TSoftDevice::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND,
+                                               const RGNDATA*) {
+    HRESULT result = D3D_OK;
+    if (InScene_) {
+        result = D3DERR_INVALIDCALL;
+    } else if ((pSourceRect != nullptr || pDestRect != nullptr) &&
+               Parameters_.SwapEffect != D3DSWAPEFFECT_COPY) {
+        // Only a copying swap chain presents part of its picture.
+        result = D3DERR_INVALIDCALL;
+    } else if (Level_ != sclOperational) {
+        result = D3DERR_DEVICELOST;
+    }
+    Record(sckPresent, result);
+    if (result == D3D_OK && FrameSink_ != nullptr) {
+        FrameSink_->PresentFrame(BackBuffers_.front()->View());
+    }
+    return result;
+}
+
+HRESULT STDMETHODCALLTYPE TSoftDevice::GetBackBuffer(UINT iSwapChain, UINT iBackBuffer,
+                                                     D3DBACKBUFFER_TYPE,
+                                                     IDirect3DSurface9** ppBackBuffer) {
+    if (ppBackBuffer == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *ppBackBuffer = nullptr;
+    if (iSwapChain != 0 || iBackBuffer >= BackBuffers_.size()) {
+        return D3DERR_INVALIDCALL;
+    }
+    *ppBackBuffer = BackBuffers_[iBackBuffer].get();
+    (*ppBackBuffer)->AddRef();
+    return D3D_OK;
+}
