@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs every test: the native unit tests (with AddressSanitizer and UndefinedBehaviorSanitizer),
-# a bounded run of each fuzzer, and the end-to-end tests of the Windows programs under Wine on a
-# private virtual display.
+# Runs every test: the formatting of the sources, the native unit tests (with AddressSanitizer and
+# UndefinedBehaviorSanitizer), a bounded run of each fuzzer, and the end-to-end tests of the
+# Windows programs under Wine on a private virtual display.
 # Installs what is missing first; the Wine prefix is made once and kept in build/wine-prefix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,6 +9,11 @@ cd "$(dirname "$0")/.."
 scripts/ensure-deps.sh test
 
 jobs=$(nproc)
+
+echo "== Formatting"
+# Every C++ source as .clang-format lays it out, so the tree stays formatted without anyone
+# thinking of it. `clang-format -i FILE` mends a file this reports.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
 echo "== Native build and unit tests"
 cmake --preset native >/dev/null

@@ -553,6 +553,22 @@ TEST_F(TDGTextureTest, LoadFromStreamStartsWhereTheStreamStands) {
     EXPECT_EQ(Texture.Width, 3u);
 }
 
+// A negative height stores the rows top-down; the texture is sized by the same header reading
+// as the rows, so it is as tall as the picture and shows it the right way up.
+TEST_F(TDGTextureTest, ATopDownBMPBecomesATextureOfItsOwnHeight) {
+    TRig Rig;
+    for (const std::int32_t Height : {2, -2}) {
+        TMemoryStream Source(MakeBMP32(3, Height, Picture()));
+        TDGStreamRef<TMemoryStream> In(Source);
+        TDGTexture Texture(Rig.DG, AlphaFormats(), 0, D3DPOOL_MANAGED, 0, "");
+        Texture.LoadFromStream(In);
+        EXPECT_EQ(Texture.Width, 3u) << Height;
+        EXPECT_EQ(Texture.Height, 2u) << Height;
+        ExpectPicture(Texture, 3, Picture(), 0);
+    }
+    EXPECT_EQ(Halts, 0);
+}
+
 TEST_F(TDGTextureTest, ADirectTextureWithoutACopyComesBackSizedAndFilled) {
     TRig Rig;
     TDGTexture Texture(Rig.DG, AlphaFormats(), 0, D3DPOOL_MANAGED, 0, "lost");

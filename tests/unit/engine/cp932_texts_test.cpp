@@ -1,0 +1,42 @@
+// Every fixed text of the engine is kept as code page 932 bytes with its reading beside it; the
+// two must say the same, or the log and the messages show something else than the source reads.
+
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string>
+
+#include "dg_bmp_messages.h"
+#include "dg_carad_messages.h"
+#include "dg_resource_messages.h"
+#include "dg_texture_messages.h"
+#include "qda_messages.h"
+#include "text_conversion.h"
+
+namespace {
+
+void ExpectPairsAgree(const char* Group, std::span<const TCp932Text* const> Texts) {
+    for (const TCp932Text* Text : Texts) {
+        EXPECT_EQ(Utf8FromCp932(Text->Cp932), Text->Utf8) << Group;
+        // And back: the reading encodes to exactly these bytes, so no character has two codes.
+        EXPECT_EQ(Cp932FromUtf8(Text->Utf8), Text->Cp932) << Group << ": " << Text->Utf8;
+    }
+}
+
+TEST(Cp932Texts, EveryTextReadsAsItsSpellingBesideIt) {
+    ExpectPairsAgree("device component", DGCaradTexts);
+    ExpectPairsAgree("resource registry", DGResourceTexts);
+    ExpectPairsAgree("textures", DGTextureTexts);
+    ExpectPairsAgree("BMP loader", DGBMPTexts);
+
+    const TCp932Text* const ArchiveTexts[] = {&QDANotArchiveText, &QDAMissingIDHead,
+                                              &QDAMissingIDTail, &QDAReadFailedText,
+                                              &QDADamagedHead};
+    ExpectPairsAgree("archive", ArchiveTexts);
+    for (int Damage = qdCountNegative; Damage <= qdTooShort; ++Damage) {
+        const TCp932Text* const One[] = {&QDADamageText(static_cast<TQDADamage>(Damage))};
+        ExpectPairsAgree("archive damage", One);
+    }
+}
+
+}  // namespace
