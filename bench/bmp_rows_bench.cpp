@@ -28,108 +28,108 @@ std::size_t PaddedRow(std::size_t Bytes) {
 
 // A bottom-up BMP of random pixels.
 std::vector<std::uint8_t> RandomBmp(std::uint16_t BitCount) {
-    const std::size_t Row = PaddedRow(std::size_t(Width) * (BitCount / 8));
-    std::vector<std::uint8_t> Bmp(54 + Row * Height);
-    const auto Put = [&Bmp](std::size_t At, std::uint32_t Value, unsigned Count) {
-        WriteLittleN(Bmp.data() + At, Value, Count);
+    const std::size_t row = PaddedRow(std::size_t(Width) * (BitCount / 8));
+    std::vector<std::uint8_t> bmp(54 + row * Height);
+    const auto put = [&bmp](std::size_t At, std::uint32_t Value, unsigned Count) {
+        WriteLittleN(bmp.data() + At, Value, Count);
     };
-    Put(0, 0x4D42, 2);
-    Put(2, static_cast<std::uint32_t>(Bmp.size()), 4);
-    Put(10, 54, 4);
-    Put(14, 40, 4);
-    Put(18, Width, 4);
-    Put(22, Height, 4);
-    Put(26, 1, 2);
-    Put(28, BitCount, 2);
-    std::mt19937 Random(BitCount);
-    for (std::size_t i = 54; i < Bmp.size(); ++i) {
-        Bmp[i] = static_cast<std::uint8_t>(Random());
+    put(0, 0x4D42, 2);
+    put(2, static_cast<std::uint32_t>(bmp.size()), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, Width, 4);
+    put(22, Height, 4);
+    put(26, 1, 2);
+    put(28, BitCount, 2);
+    std::mt19937 random(BitCount);
+    for (std::size_t i = 54; i < bmp.size(); ++i) {
+        bmp[i] = static_cast<std::uint8_t>(random());
     }
-    return Bmp;
+    return bmp;
 }
 
 // The texel the rules give for picture pixel (X, Y), Y counted from the top.
 std::uint32_t RuleTexel(const std::vector<std::uint8_t>& Bmp, unsigned SrcBytes, D3DFORMAT Format,
                         std::size_t X, std::size_t Y) {
-    const std::size_t Row = PaddedRow(std::size_t(Width) * SrcBytes);
-    const std::uint8_t* Pixel = Bmp.data() + 54 + (Height - 1 - Y) * Row + X * SrcBytes;
-    D3DCOLOR Color =
-        0xFF000000u | (std::uint32_t{Pixel[2]} << 16) | (std::uint32_t{Pixel[1]} << 8) | Pixel[0];
+    const std::size_t row = PaddedRow(std::size_t(Width) * SrcBytes);
+    const std::uint8_t* pixel = Bmp.data() + 54 + (Height - 1 - Y) * row + X * SrcBytes;
+    D3DCOLOR color =
+        0xFF000000u | (std::uint32_t{pixel[2]} << 16) | (std::uint32_t{pixel[1]} << 8) | pixel[0];
     if (SrcBytes == 4) {
-        Color = (Color & 0x00FFFFFFu) | (std::uint32_t{Pixel[3]} << 24);
+        color = (color & 0x00FFFFFFu) | (std::uint32_t{pixel[3]} << 24);
     }
-    return PackColor(Color, Format);
+    return PackColor(color, Format);
 }
 
 using TClock = std::chrono::steady_clock;
 
 void LoadPicture(benchmark::State& State, std::uint16_t BitCount, D3DFORMAT Format) {
-    const unsigned SrcBytes = BitCount / 8;
-    const unsigned DstBytes = FormatBits(Format) / 8;
-    const std::vector<std::uint8_t> Bmp = RandomBmp(BitCount);
-    TMemoryStream Memory(Bmp);
-    TDGStreamRef<TMemoryStream> Stream(Memory);
-    const auto Pitch = static_cast<std::int32_t>(PaddedRow(std::size_t(Width) * DstBytes));
-    std::vector<std::uint8_t> Surface(std::size_t(Pitch) * Height);
-    const TDGLockedRows Locked{Pitch, Surface.data()};
-    const RECT Rect{0, 0, Width, Height};
-    const TDGSurfaceDesc Desc{Format, Width, Height};
+    const unsigned srcBytes = BitCount / 8;
+    const unsigned dstBytes = FormatBits(Format) / 8;
+    const std::vector<std::uint8_t> bmp = RandomBmp(BitCount);
+    TMemoryStream memory(bmp);
+    TDGStreamRef<TMemoryStream> stream(memory);
+    const auto pitch = static_cast<std::int32_t>(PaddedRow(std::size_t(Width) * dstBytes));
+    std::vector<std::uint8_t> surface(std::size_t(pitch) * Height);
+    const TDGLockedRows locked{pitch, surface.data()};
+    const RECT rect{0, 0, Width, Height};
+    const TDGSurfaceDesc desc{Format, Width, Height};
 
-    ReadBMPRows(Locked, Rect, Desc, Stream);
-    for (std::size_t Y = 0; Y < Height; ++Y) {
-        for (std::size_t X = 0; X < Width; ++X) {
-            std::uint32_t Texel = 0;
-            std::memcpy(&Texel, Surface.data() + Y * Pitch + X * DstBytes, DstBytes);
-            if (Texel != RuleTexel(Bmp, SrcBytes, Format, X, Y)) {
+    ReadBMPRows(locked, rect, desc, stream);
+    for (std::size_t y = 0; y < Height; ++y) {
+        for (std::size_t x = 0; x < Width; ++x) {
+            std::uint32_t texel = 0;
+            std::memcpy(&texel, surface.data() + y * pitch + x * dstBytes, dstBytes);
+            if (texel != RuleTexel(bmp, srcBytes, Format, x, y)) {
                 State.SkipWithError("a texel differs from the per-pixel rule");
                 return;
             }
         }
     }
 
-    const TClock::time_point LoadStart = TClock::now();
+    const TClock::time_point loadStart = TClock::now();
     for (auto _ : State) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library idiom
-        Memory.SetPosition(0);
-        ReadBMPRows(Locked, Rect, Desc, Stream);
-        benchmark::DoNotOptimize(Surface.data());
+        memory.SetPosition(0);
+        ReadBMPRows(locked, rect, desc, stream);
+        benchmark::DoNotOptimize(surface.data());
         benchmark::ClobberMemory();
     }
-    const TClock::time_point LoadEnd = TClock::now();
+    const TClock::time_point loadEnd = TClock::now();
 
     // The baseline, the same number of times, right after: the picture's pixel bytes copied.
-    const std::size_t PixelBytes = Bmp.size() - 54;
-    std::vector<std::uint8_t> Target(PixelBytes);
-    const TClock::time_point CopyStart = TClock::now();
+    const std::size_t pixelBytes = bmp.size() - 54;
+    std::vector<std::uint8_t> target(pixelBytes);
+    const TClock::time_point copyStart = TClock::now();
     for (benchmark::IterationCount i = 0; i < State.iterations(); ++i) {
-        std::memcpy(Target.data(), Bmp.data() + 54, PixelBytes);
-        benchmark::DoNotOptimize(Target.data());
+        std::memcpy(target.data(), bmp.data() + 54, pixelBytes);
+        benchmark::DoNotOptimize(target.data());
         benchmark::ClobberMemory();
     }
-    const TClock::time_point CopyEnd = TClock::now();
+    const TClock::time_point copyEnd = TClock::now();
 
-    const auto Pixels = State.iterations() * std::int64_t{Width} * Height;
-    State.SetItemsProcessed(Pixels);
+    const auto pixels = State.iterations() * std::int64_t{Width} * Height;
+    State.SetItemsProcessed(pixels);
     // Megapixels per second of wall time, the time the ratio is taken from too.
-    State.counters["Mpx_per_s"] = static_cast<double>(Pixels) / 1e6 /
-                                  std::chrono::duration<double>(LoadEnd - LoadStart).count();
-    State.counters["ratio_to_memcpy"] = std::chrono::duration<double>(LoadEnd - LoadStart).count() /
-                                        std::chrono::duration<double>(CopyEnd - CopyStart).count();
+    State.counters["Mpx_per_s"] = static_cast<double>(pixels) / 1e6 /
+                                  std::chrono::duration<double>(loadEnd - loadStart).count();
+    State.counters["ratio_to_memcpy"] = std::chrono::duration<double>(loadEnd - loadStart).count() /
+                                        std::chrono::duration<double>(copyEnd - copyStart).count();
 }
 
-void BM_ReadBMPRows32ToA8R8G8B8(benchmark::State& State) {
+void BenchReadBmpRows32ToA8R8G8B8(benchmark::State& State) {
     LoadPicture(State, 32, D3DFMT_A8R8G8B8);
 }
-BENCHMARK(BM_ReadBMPRows32ToA8R8G8B8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BenchReadBmpRows32ToA8R8G8B8)->Unit(benchmark::kMillisecond);
 
-void BM_ReadBMPRows24ToA8R8G8B8(benchmark::State& State) {
+void BenchReadBmpRows24ToA8R8G8B8(benchmark::State& State) {
     LoadPicture(State, 24, D3DFMT_A8R8G8B8);
 }
-BENCHMARK(BM_ReadBMPRows24ToA8R8G8B8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BenchReadBmpRows24ToA8R8G8B8)->Unit(benchmark::kMillisecond);
 
-void BM_ReadBMPRows24ToR5G6B5(benchmark::State& State) {
+void BenchReadBmpRows24ToR5G6B5(benchmark::State& State) {
     LoadPicture(State, 24, D3DFMT_R5G6B5);
 }
-BENCHMARK(BM_ReadBMPRows24ToR5G6B5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BenchReadBmpRows24ToR5G6B5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

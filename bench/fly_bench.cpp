@@ -120,22 +120,22 @@ void CopyOnce(TFlyCopy& Copy, const TFlySwarm& Swarm) {
 
 using TClock = std::chrono::steady_clock;
 
-void BM_CopyFlyRecords(benchmark::State& State) {
+void BenchCopyFlyRecords(benchmark::State& State) {
     TFlyFrame frame;
     TFlyCopy copy;
     for (auto _ : State) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library idiom
         CopyOnce(copy, frame.Swarm());
     }
 }
-BENCHMARK(BM_CopyFlyRecords);
+BENCHMARK(BenchCopyFlyRecords);
 
-void BM_FlyFrame(benchmark::State& State) {
+void BenchFlyFrame(benchmark::State& State) {
     TFlyFrame frame;
     const uint64_t allocationsBefore = Allocations.load();
     // About 40 minutes of frames first, so the flies have gone round their cycle many times
     // (chases included) before the measured frames, and all of it is counted.
-    constexpr int64_t warmUpFrames = 100000;
-    for (int64_t i = 0; i < warmUpFrames; ++i) {
+    constexpr int64_t WarmUpFrames = 100000;
+    for (int64_t i = 0; i < WarmUpFrames; ++i) {
         frame.Run();
     }
 
@@ -155,7 +155,7 @@ void BM_FlyFrame(benchmark::State& State) {
     }
     const TClock::time_point copyEnd = TClock::now();
 
-    const double frames = static_cast<double>(State.iterations() + warmUpFrames);
+    const double frames = static_cast<double>(State.iterations() + WarmUpFrames);
     State.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
     State.counters["ratio_to_copy"] = std::chrono::duration<double>(frameEnd - frameStart).count() /
                                       std::chrono::duration<double>(copyEnd - copyStart).count();
@@ -163,7 +163,7 @@ void BM_FlyFrame(benchmark::State& State) {
         State.SkipWithError("a frame of fly logic allocated");
     }
 }
-BENCHMARK(BM_FlyFrame);
+BENCHMARK(BenchFlyFrame);
 
 }  // namespace
 

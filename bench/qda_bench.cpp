@@ -80,11 +80,11 @@ std::vector<std::uint8_t> FlyPicture() {
 std::vector<std::uint8_t> PhotoPicture() {
     std::mt19937 random(20240601);
     std::uniform_int_distribution<int> noise(-2, 2);
-    constexpr std::int32_t side = 1182;
-    return MakeBmp(side, side, [&](std::int32_t X, std::int32_t Y) {
+    constexpr std::int32_t Side = 1182;
+    return MakeBmp(Side, Side, [&](std::int32_t X, std::int32_t Y) {
         const double red = 120 + 100 * std::sin(X / 200.0) * std::cos(Y / 300.0);
-        const double green = 90 + 80.0 * Y / side;
-        const double blue = 200 - 120.0 * X / side;
+        const double green = 90 + 80.0 * Y / Side;
+        const double blue = 200 - 120.0 * X / Side;
         const int n = noise(random);
         return TBgr{Clamp(blue + n), Clamp(green + n), Clamp(red + n)};
     });
@@ -127,15 +127,15 @@ void ExpandPicture(benchmark::State& State, const std::vector<std::uint8_t>& Pic
         std::chrono::duration<double>(copyEnd - copyStart).count();
 }
 
-void BM_QDAExpandFly(benchmark::State& State) {
+void BenchQdaExpandFly(benchmark::State& State) {
     ExpandPicture(State, FlyPicture());
 }
-BENCHMARK(BM_QDAExpandFly);
+BENCHMARK(BenchQdaExpandFly);
 
-void BM_QDAExpandPhoto(benchmark::State& State) {
+void BenchQdaExpandPhoto(benchmark::State& State) {
     ExpandPicture(State, PhotoPicture());
 }
-BENCHMARK(BM_QDAExpandPhoto)->Unit(benchmark::kMillisecond);
+BENCHMARK(BenchQdaExpandPhoto)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -149,14 +149,14 @@ void Fill(benchmark::State& State, std::uint32_t TexWidth, std::uint32_t TexHeig
     State.counters["ratio_to_memcpy"] = drawSeconds / copySeconds;
 }
 
-void BM_FullScreenQuad(benchmark::State& State) {
+void BenchFullScreenQuad(benchmark::State& State) {
     // The desktop picture: 1920 x 1080 in a 2048 x 2048 texture.
     Fill(State, 2048, 2048, {Sprite(0, 0, ScreenWidth, ScreenHeight, 2048, 2048)},
          std::int64_t{ScreenWidth} * ScreenHeight);
 }
-BENCHMARK(BM_FullScreenQuad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BenchFullScreenQuad)->Unit(benchmark::kMillisecond);
 
-void BM_FiftySprites200x150(benchmark::State& State) {
+void BenchFiftySprites200x150(benchmark::State& State) {
     // Flies: 200 x 150 pictures in 256 x 256 textures, spread over the screen, overlapping.
     std::vector<std::array<TTLVertex, 4>> sprites;
     std::mt19937 random(11);
@@ -167,7 +167,7 @@ void BM_FiftySprites200x150(benchmark::State& State) {
     }
     Fill(State, 256, 256, sprites, std::int64_t{50} * 200 * 150);
 }
-BENCHMARK(BM_FiftySprites200x150)->Unit(benchmark::kMillisecond);
+BENCHMARK(BenchFiftySprites200x150)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

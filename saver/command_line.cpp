@@ -1,8 +1,8 @@
 #include "command_line.h"
 
 namespace {
-bool IsBlank(char c) {
-    return static_cast<unsigned char>(c) <= ' ';
+bool IsBlank(char C) {
+    return static_cast<unsigned char>(C) <= ' ';
 }
 }  // namespace
 

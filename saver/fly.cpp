@@ -36,12 +36,12 @@ int32_t RoundToNearestEven(double Value) {
     if (fraction > 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) != 0.0)) {
         rounded = below + 1.0;
     }
-    constexpr double lowest = std::numeric_limits<int32_t>::min();
-    constexpr double highest = std::numeric_limits<int32_t>::max();
-    if (!(rounded >= lowest)) {  // also catches NaN
+    constexpr double Lowest = std::numeric_limits<int32_t>::min();
+    constexpr double Highest = std::numeric_limits<int32_t>::max();
+    if (!(rounded >= Lowest)) {  // also catches NaN
         return std::numeric_limits<int32_t>::min();
     }
-    if (rounded > highest) {
+    if (rounded > Highest) {
         return std::numeric_limits<int32_t>::max();
     }
     return static_cast<int32_t>(rounded);

@@ -19,12 +19,12 @@ uint32_t TRandomGenerator::Next() {
     return (xorShifted >> rotation) | (xorShifted << ((32u - rotation) & 31u));
 }
 
-int32_t TRandomGenerator::Random(int32_t n) {
-    if (n <= 0) {
+int32_t TRandomGenerator::Random(int32_t N) {
+    if (N <= 0) {
         return 0;
     }
     // Multiply-and-shift with rejection of the few values that would favour some results.
-    const auto range = static_cast<uint32_t>(n);
+    const auto range = static_cast<uint32_t>(N);
     const uint32_t threshold = (0u - range) % range;
     while (true) {
         const uint64_t product = uint64_t{Next()} * range;

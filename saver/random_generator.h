@@ -8,7 +8,7 @@
 class TRandomGenerator final : public IRandom {
   public:
     explicit TRandomGenerator(uint64_t Seed);
-    int32_t Random(int32_t n) override;
+    int32_t Random(int32_t N) override;
 
   private:
     uint32_t Next();

@@ -18,14 +18,14 @@ class IClock {
 class IRandom {
   public:
     virtual ~IRandom() = default;
-    // Uniform on 0 .. n - 1; 0 when n <= 0, so that a tiny screen cannot break a draw.
-    virtual int32_t Random(int32_t n) = 0;
+    // Uniform on 0 .. N - 1; 0 when N <= 0, so that a tiny screen cannot break a draw.
+    virtual int32_t Random(int32_t N) = 0;
 };
 
 class ISleeper {
   public:
     virtual ~ISleeper() = default;
-    virtual void Sleep(uint32_t milliseconds) = 0;
+    virtual void Sleep(uint32_t Milliseconds) = 0;
 };
 
 // Mouse cursor position in screen pixels.

@@ -4,14 +4,14 @@ TStartupPlan ChooseStartupMode(const std::vector<std::string>& Arguments) {
     const std::string first = Arguments.size() > 1 ? Arguments[1] : std::string();
     TStartupPlan plan;
     if (first == "/s" || first == "/S") {
-        plan.Mode = TStartupMode::smFullScreen;
+        plan.Mode = smFullScreen;
     } else if (first == "/p" || first == "/P") {
-        plan.Mode = TStartupMode::smPreview;
+        plan.Mode = smPreview;
         plan.PreviewHandleText = Arguments.size() > 2 ? Arguments[2] : std::string();
     } else if (first.empty()) {
-        plan.Mode = TStartupMode::smSettings;
+        plan.Mode = smSettings;
     } else if (first.rfind("/c", 0) == 0 || first.rfind("/C", 0) == 0) {
-        plan.Mode = TStartupMode::smSettings;
+        plan.Mode = smSettings;
         plan.ShowSettingsAtOnce = true;
     }
     return plan;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-enum class TStartupMode {
+enum TStartupMode : std::uint8_t {
     smNone,        // unknown argument: nothing is created, the program ends at once
     smFullScreen,  // "/s", "/S": the saver window, with the application title set
     smPreview,     // "/p", "/P": the preview inside the host window named by the second argument
@@ -15,7 +15,7 @@ enum class TStartupMode {
 };
 
 struct TStartupPlan {
-    TStartupMode Mode = TStartupMode::smNone;
+    TStartupMode Mode = smNone;
     // "/c" shows the dialog as soon as it is created; with no argument the message loop
     // shows it as the main window.
     bool ShowSettingsAtOnce = false;

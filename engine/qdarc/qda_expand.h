@@ -27,7 +27,7 @@ void QDACheckExpandedSize(std::span<const std::uint8_t> Packed, std::uint64_t Ex
 // pass only runs for data such as one colour throughout. What QDAExpand allocates is thus at
 // most the larger of this and the number of bytes the data truly expands to.
 constexpr std::size_t QDADirectExpansionLimit(std::size_t PackedSize) {
-    constexpr std::size_t slack = std::size_t{1} << 20;
-    constexpr std::size_t most = std::numeric_limits<std::size_t>::max();
-    return PackedSize <= (most - slack) / 64 ? 64 * PackedSize + slack : most;
+    constexpr std::size_t Slack = std::size_t{1} << 20;
+    constexpr std::size_t Most = std::numeric_limits<std::size_t>::max();
+    return PackedSize <= (Most - Slack) / 64 ? 64 * PackedSize + Slack : Most;
 }

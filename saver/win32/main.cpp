@@ -52,17 +52,17 @@ int RunProgram(TApplication& Application) {
     Application.Initialize();
     const TStartupPlan plan = ChooseStartupMode(SplitCommandLine(Utf8FromWide(GetCommandLineW())));
     switch (plan.Mode) {
-        case TStartupMode::smFullScreen:
+        case smFullScreen:
             Application.SetTitle(L"ピコラ");
             Application.CreateForm<TPikoraForm>();
             break;
-        case TStartupMode::smPreview:
+        case smPreview:
             Application.HideApplicationWindow();
             if (!CreatePreview(Application, plan.PreviewHandleText)) {
                 return ExitFailure;
             }
             break;
-        case TStartupMode::smSettings: {
+        case smSettings: {
             Application.HideApplicationWindow();
             TSetteiForm& settings = Application.CreateForm<TSetteiForm>();
             if (plan.ShowSettingsAtOnce) {
@@ -70,7 +70,7 @@ int RunProgram(TApplication& Application) {
             }
             break;
         }
-        case TStartupMode::smNone:
+        case smNone:
             break;
     }
     Application.Run();

@@ -12,7 +12,7 @@ TPikoraForm::TPikoraForm(TApplication& Application)
       FrameLoop_(Clock_, Sleeper_),
       ApplicationEvents1(Application) {
     SetCaption(L"PikoraForm");
-    SetBorderStyle(TFormBorderStyle::bsNone);
+    SetBorderStyle(bsNone);
     SetColor(RGB(0, 0, 0));
     SetBounds(0, 0, 300, 200);
     ApplicationEvents1.OnIdle = [this](bool& Done) { ApplicationEvents1Idle(Done); };

@@ -3,7 +3,7 @@
 HWND PreviewParentHandle = nullptr;
 
 TPrvForm::TPrvForm(TApplication& Application) : TForm(Application, L"TPrvForm") {
-    SetBorderStyle(TFormBorderStyle::bsNone);
+    SetBorderStyle(bsNone);
     SetColor(GetSysColor(COLOR_BTNFACE));
     // Replaced by the host's size as soon as start-up places the form.
     SetBounds(0, 0, 570, 328);

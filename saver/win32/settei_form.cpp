@@ -2,8 +2,8 @@
 
 TSetteiForm::TSetteiForm(TApplication& Application) : TForm(Application, L"TSetteiForm") {
     SetCaption(L"ピコラの設定");
-    SetBorderStyle(TFormBorderStyle::bsDialog);
+    SetBorderStyle(bsDialog);
     SetColor(RGB(255, 255, 255));
     SetClientSize(554, 306);
-    SetPosition(TPosition::poScreenCenter);
+    SetPosition(poScreenCenter);
 }

@@ -148,6 +148,9 @@ class TSoftDevice final : public TSoftComObject<IDirect3DDevice9> {
     // Makes the swap chain and the automatic depth buffer for Parameters_, and sets every
     // state to its default.
     void BuildSwapChain();
+    // What Reset answers before it touches the swap chain; Completed gets the parameters it
+    // would build with (SoftCompletePresentParameters).
+    HRESULT CheckReset(const D3DPRESENT_PARAMETERS* Wanted, D3DPRESENT_PARAMETERS& Completed);
     bool IsPure() const { return (Behavior_ & D3DCREATE_PUREDEVICE) != 0; }
     TSoftPipelineState PipelineState() const;
     // What the record keeps of every draw: its primitives and the state it draws with.

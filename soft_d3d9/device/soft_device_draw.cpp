@@ -39,6 +39,23 @@ RECT Intersect(const RECT& A, const RECT& B) {
     return r;
 }
 
+// Whether Clear may run: known flags, the rectangles it counts, a depth buffer to clear depth or
+// stencil in, a stencil to clear, and a depth from 0 to 1.
+bool ValidClear(DWORD Count, const D3DRECT* Rects, DWORD Flags, float Z,
+                const TSoftSurface* DepthStencil) {
+    const DWORD known = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
+    if ((Count != 0 && Rects == nullptr) || (Flags & known) == 0 || (Flags & ~known) != 0) {
+        return false;
+    }
+    if ((Flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0 && DepthStencil == nullptr) {
+        return false;
+    }
+    if ((Flags & D3DCLEAR_STENCIL) != 0 && !SoftHasStencil(DepthStencil->Desc().Format)) {
+        return false;
+    }
+    return (Flags & D3DCLEAR_ZBUFFER) == 0 || (Z >= 0.0f && Z <= 1.0f);
+}
+
 }  // namespace
 
 HRESULT STDMETHODCALLTYPE TSoftDevice::BeginScene() {
@@ -57,17 +74,8 @@ HRESULT STDMETHODCALLTYPE TSoftDevice::EndScene() {
 
 HRESULT STDMETHODCALLTYPE TSoftDevice::Clear(DWORD Count, const D3DRECT* pRects, DWORD Flags,
                                              D3DCOLOR Color, float Z, DWORD Stencil) {
-    const DWORD known = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
-    HRESULT result = D3D_OK;
-    if ((Count != 0 && pRects == nullptr) || (Flags & known) == 0 || (Flags & ~known) != 0) {
-        result = D3DERR_INVALIDCALL;
-    } else if ((Flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0 && DepthStencil_ == nullptr) {
-        result = D3DERR_INVALIDCALL;
-    } else if ((Flags & D3DCLEAR_STENCIL) != 0 && !SoftHasStencil(DepthStencil_->Desc().Format)) {
-        result = D3DERR_INVALIDCALL;
-    } else if ((Flags & D3DCLEAR_ZBUFFER) != 0 && !(Z >= 0.0f && Z <= 1.0f)) {
-        result = D3DERR_INVALIDCALL;
-    }
+    const HRESULT result =
+        ValidClear(Count, pRects, Flags, Z, DepthStencil_.get()) ? D3D_OK : D3DERR_INVALIDCALL;
     Record(sckClear, result,
            {.Index = Count, .Value = Flags, .Color = Color, .Z = Z, .Stencil = Stencil});
     if (result != D3D_OK || Level_ != sclOperational) {

@@ -63,25 +63,30 @@ void TSoftDevice::EndLoss() {
     }
 }
 
-HRESULT STDMETHODCALLTYPE TSoftDevice::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) {
-    HRESULT result = D3D_OK;
-    D3DPRESENT_PARAMETERS parameters = {};
-    if (pPresentationParameters == nullptr) {
-        result = D3DERR_INVALIDCALL;
-    } else if (Level_ == sclLost) {
-        result = D3DERR_DEVICELOST;
-    } else if (DefaultPoolInUse_ != 0) {
-        // Every default-pool resource, the back buffers and depth buffer included, must be
-        // released first.
-        result = D3DERR_INVALIDCALL;
-    } else if (Switches_.FailingResets > 0) {
-        --Switches_.FailingResets;
-        result = Switches_.ResetFailure;
-    } else {
-        parameters = *pPresentationParameters;
-        result = SoftCompletePresentParameters(Direct3D_, parameters);
+HRESULT TSoftDevice::CheckReset(const D3DPRESENT_PARAMETERS* Wanted,
+                                D3DPRESENT_PARAMETERS& Completed) {
+    if (Wanted == nullptr) {
+        return D3DERR_INVALIDCALL;
     }
+    if (Level_ == sclLost) {
+        return D3DERR_DEVICELOST;
+    }
+    // Every default-pool resource, the back buffers and depth buffer included, must be released
+    // first.
+    if (DefaultPoolInUse_ != 0) {
+        return D3DERR_INVALIDCALL;
+    }
+    if (Switches_.FailingResets > 0) {
+        --Switches_.FailingResets;
+        return Switches_.ResetFailure;
+    }
+    Completed = *Wanted;
+    return SoftCompletePresentParameters(Direct3D_, Completed);
+}
 
+HRESULT STDMETHODCALLTYPE TSoftDevice::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) {
+    D3DPRESENT_PARAMETERS parameters = {};
+    const HRESULT result = CheckReset(pPresentationParameters, parameters);
     Record(sckReset, result);
 
     if (result == D3DERR_DEVICELOST && Level_ == sclLost) {
@@ -106,12 +111,10 @@ HRESULT STDMETHODCALLTYPE TSoftDevice::Reset(D3DPRESENT_PARAMETERS* pPresentatio
 
 HRESULT STDMETHODCALLTYPE TSoftDevice::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND,
                                                const RGNDATA*) {
+    // Only a copying swap chain presents part of its picture.
+    const bool part = pSourceRect != nullptr || pDestRect != nullptr;
     HRESULT result = D3D_OK;
-    if (InScene_) {
-        result = D3DERR_INVALIDCALL;
-    } else if ((pSourceRect != nullptr || pDestRect != nullptr) &&
-               Parameters_.SwapEffect != D3DSWAPEFFECT_COPY) {
-        // Only a copying swap chain presents part of its picture.
+    if (InScene_ || (part && Parameters_.SwapEffect != D3DSWAPEFFECT_COPY)) {
         result = D3DERR_INVALIDCALL;
     } else if (Level_ != sclOperational) {
         result = D3DERR_DEVICELOST;

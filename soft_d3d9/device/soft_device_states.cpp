@@ -104,13 +104,10 @@ HRESULT STDMETHODCALLTYPE TSoftDevice::GetTexture(DWORD Stage, IDirect3DBaseText
 
 HRESULT STDMETHODCALLTYPE TSoftDevice::SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture) {
     TSoftTexture* texture = SoftTextureOf(pTexture);
-    HRESULT result = D3D_OK;
-    if (Stage >= SoftSamplers || (pTexture != nullptr && texture == nullptr)) {
-        result = D3DERR_INVALIDCALL;
-    } else if (texture != nullptr && &texture->Device() != this) {
-        // A texture of another device cannot be bound here.
-        result = D3DERR_INVALIDCALL;
-    }
+    // A texture of another implementation, or of another device, cannot be bound here.
+    const bool foreign = (pTexture != nullptr && texture == nullptr) ||
+                         (texture != nullptr && &texture->Device() != this);
+    const HRESULT result = Stage < SoftSamplers && !foreign ? D3D_OK : D3DERR_INVALIDCALL;
     Record(sckSetTexture, result, {.Index = Stage, .Object = pTexture});
     if (result == D3D_OK) {
         Stored_.Textures[Stage].Set(texture);

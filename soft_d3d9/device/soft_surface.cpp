@@ -9,6 +9,12 @@ UINT SurfaceBytes(const TSoftSurfaceInit& Init) {
     return SoftPitch(Init.Format, Init.Width) * Init.Height;
 }
 
+bool Inside(const RECT& Area, const D3DSURFACE_DESC& Desc) {
+    return Area.left >= 0 && Area.top >= 0 && Area.left <= Area.right && Area.top <= Area.bottom &&
+           Area.right <= static_cast<LONG>(Desc.Width) &&
+           Area.bottom <= static_cast<LONG>(Desc.Height);
+}
+
 }  // namespace
 
 TSoftSurface::TSoftSurface(TSoftDevice& Device, TSoftOwnership Ownership,
@@ -44,22 +50,17 @@ HRESULT STDMETHODCALLTYPE TSoftSurface::GetDesc(D3DSURFACE_DESC* pDesc) {
 
 HRESULT STDMETHODCALLTYPE TSoftSurface::LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect,
                                                  DWORD Flags) {
+    // Discarding needs a dynamic resource, and contradicts reading.
+    const bool discardRefused =
+        (Flags & D3DLOCK_DISCARD) != 0 &&
+        ((Flags & D3DLOCK_READONLY) != 0 || (Desc_.Usage & D3DUSAGE_DYNAMIC) == 0);
+    const bool lockable = pLockedRect != nullptr && Lockable_ && !Locked_ && !discardRefused;
+    // The record shows the area asked for once the surface itself could be locked.
     RECT area{0, 0, static_cast<LONG>(Desc_.Width), static_cast<LONG>(Desc_.Height)};
-    HRESULT result = D3D_OK;
-    if (pLockedRect == nullptr || !Lockable_ || Locked_) {
-        result = D3DERR_INVALIDCALL;
-    } else if ((Flags & D3DLOCK_DISCARD) != 0 &&
-               ((Flags & D3DLOCK_READONLY) != 0 || (Desc_.Usage & D3DUSAGE_DYNAMIC) == 0)) {
-        // Discarding needs a dynamic resource, and contradicts reading.
-        result = D3DERR_INVALIDCALL;
-    } else if (pRect != nullptr) {
+    if (lockable && pRect != nullptr) {
         area = *pRect;
-        if (area.left < 0 || area.top < 0 || area.left > area.right || area.top > area.bottom ||
-            area.right > static_cast<LONG>(Desc_.Width) ||
-            area.bottom > static_cast<LONG>(Desc_.Height)) {
-            result = D3DERR_INVALIDCALL;
-        }
     }
+    const HRESULT result = lockable && Inside(area, Desc_) ? D3D_OK : D3DERR_INVALIDCALL;
     Device().Record(sckLockRect, result,
                     {.Index = Level_, .Value = Flags, .Object = RecordedAs_, .Area = area});
     if (result != D3D_OK) {

@@ -9,7 +9,9 @@
 // Lets d3d9_api.h tell this header from any other d3d9.h on the include path.
 #define PIKORA_NATIVE_D3D9 1
 
-// Capabilities, as GetDeviceCaps reports them.
+// Capabilities, as GetDeviceCaps reports them. The published tags are kept, though they begin
+// with an underscore.
+// NOLINTBEGIN(bugprone-reserved-identifier)
 
 typedef struct _D3DVSHADERCAPS2_0 {
     DWORD Caps;
@@ -98,6 +100,8 @@ typedef struct _D3DCAPS9 {
     DWORD MaxVertexShader30InstructionSlots;
     DWORD MaxPixelShader30InstructionSlots;
 } D3DCAPS9;
+
+// NOLINTEND(bugprone-reserved-identifier)
 
 // Interfaces. Methods are pure virtual, as COM declares them; AddRef and Release answer the
 // count that remains.

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// The published tags are kept, though they begin with an underscore.
+// NOLINTBEGIN(bugprone-reserved-identifier)
+
 typedef std::int32_t LONG;
 typedef std::uint32_t DWORD;
 typedef std::uint16_t WORD;
@@ -65,3 +68,5 @@ typedef struct tagRECT {
      (static_cast<DWORD>(static_cast<BYTE>(ch1)) << 8) |  \
      (static_cast<DWORD>(static_cast<BYTE>(ch2)) << 16) | \
      (static_cast<DWORD>(static_cast<BYTE>(ch3)) << 24))
+
+// NOLINTEND(bugprone-reserved-identifier)

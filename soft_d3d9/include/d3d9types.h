@@ -6,6 +6,10 @@
 
 #include "d3d9_windows_types.h"
 
+// The published names are kept: the real headers' tags begin with an underscore, and an
+// enumerator's name cannot be put in parentheses.
+// NOLINTBEGIN(bugprone-reserved-identifier, bugprone-macro-parentheses)
+
 typedef DWORD D3DCOLOR;
 
 #define D3DCOLOR_ARGB(a, r, g, b)                                                           \
@@ -335,3 +339,5 @@ typedef struct _D3DADAPTER_IDENTIFIER9 {
     GUID DeviceIdentifier;
     DWORD WHQLLevel;
 } D3DADAPTER_IDENTIFIER9;
+
+// NOLINTEND(bugprone-reserved-identifier, bugprone-macro-parentheses)

@@ -15,12 +15,12 @@
 #include <stdexcept>
 #include <vector>
 
-#include "little_endian.h"
 #include "d3d9_api.h"
 #include "dg_bmp_rows.h"
 #include "dg_debug_log.h"
 #include "dg_pixel_format.h"
 #include "dg_stream.h"
+#include "little_endian.h"
 
 namespace {
 
@@ -43,13 +43,13 @@ class TFuzzStream final : public TDGStream {
         if (FailAt_ != 0 && Position_ + Count > FailAt_) {
             throw std::runtime_error("the medium failed");
         }
-        const std::size_t Given =
+        const std::size_t given =
             Position_ >= Size_
                 ? 0
                 : static_cast<std::size_t>(std::min<std::uint64_t>(Count, Size_ - Position_));
-        std::copy_n(Data_ + Position_, Given, static_cast<std::uint8_t*>(Buffer));
-        Position_ += Given;
-        return Given;
+        std::copy_n(Data_ + Position_, given, static_cast<std::uint8_t*>(Buffer));
+        Position_ += given;
+        return given;
     }
     std::uint64_t Position() const override { return Position_; }
     void SetPosition(std::uint64_t Position) override { Position_ = Position; }
@@ -70,35 +70,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     // No log file and no halt: every path runs to its end.
     SetDebugOption(TDGDebugOption{});
 
-    const D3DFORMAT Format = Formats[Data[0] % std::size(Formats)];
-    const std::uint32_t Width = Data[1] % 64 + 1;
-    const std::uint32_t Height = Data[2] % 64 + 1;
-    const unsigned Bytes = FormatBits(Format) / 8;
-    const std::uint32_t Pitch = ((Width * Bytes + 3) & ~3u) + (Data[3] & 0x0F);
-    const std::size_t FailAt = static_cast<std::size_t>(Data[3] >> 4) * 32;
-    const RECT Rect{0, 0, Data[4], Data[5]};
-    const std::uint8_t* Bmp = Data + 6;
-    const std::size_t BmpSize = Size - 6;
+    const D3DFORMAT format = Formats[Data[0] % std::size(Formats)];
+    const std::uint32_t width = Data[1] % 64 + 1;
+    const std::uint32_t height = Data[2] % 64 + 1;
+    const unsigned bytes = FormatBits(format) / 8;
+    const std::uint32_t pitch = ((width * bytes + 3) & ~3u) + (Data[3] & 0x0F);
+    const std::size_t failAt = static_cast<std::size_t>(Data[3] >> 4) * 32;
+    const RECT rect{0, 0, Data[4], Data[5]};
+    const std::uint8_t* bmp = Data + 6;
+    const std::size_t bmpSize = Size - 6;
 
-    std::vector<std::uint8_t> Surface(std::size_t{Pitch} * Height, Untouched);
-    TFuzzStream Stream(Bmp, BmpSize, FailAt);
-    ReadBMPRows(TDGLockedRows{static_cast<std::int32_t>(Pitch), Surface.data()}, Rect,
-                TDGSurfaceDesc{Format, Width, Height}, Stream);
+    std::vector<std::uint8_t> surface(std::size_t{pitch} * height, Untouched);
+    TFuzzStream stream(bmp, bmpSize, failAt);
+    ReadBMPRows(TDGLockedRows{static_cast<std::int32_t>(pitch), surface.data()}, rect,
+                TDGSurfaceDesc{format, width, height}, stream);
 
     // Which bytes of each row the picture may reach: its columns on the surface, cut to the rect.
-    std::size_t Reach = 0;
-    if (BmpSize >= 54) {
-        const std::int32_t ImageWidth = ReadLittleInt32(Bmp + 18);
-        const std::uint32_t Columns =
-            std::min({Width, static_cast<std::uint32_t>(std::max(ImageWidth, 0)),
+    std::size_t reach = 0;
+    if (bmpSize >= 54) {
+        const std::int32_t imageWidth = ReadLittleInt32(bmp + 18);
+        const std::uint32_t columns =
+            std::min({width, static_cast<std::uint32_t>(std::max(imageWidth, 0)),
                       static_cast<std::uint32_t>(Data[4])});
-        Reach = std::size_t{Columns} * Bytes;
+        reach = std::size_t{columns} * bytes;
     }
-    for (std::uint32_t Y = 0; Y < Height; ++Y) {
-        const std::uint8_t* Row = Surface.data() + std::size_t{Y} * Pitch;
-        const bool RowReachable = Y < Data[5];
-        const std::size_t From = RowReachable ? Reach : 0;
-        if (!std::all_of(Row + From, Row + Pitch, [](std::uint8_t B) { return B == Untouched; })) {
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const std::uint8_t* row = surface.data() + std::size_t{y} * pitch;
+        const bool rowReachable = y < Data[5];
+        const std::size_t from = rowReachable ? reach : 0;
+        if (!std::all_of(row + from, row + pitch, [](std::uint8_t B) { return B == Untouched; })) {
             std::abort();
         }
     }

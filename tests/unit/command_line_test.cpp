@@ -7,8 +7,8 @@ namespace {
 
 TEST(SplitCommandLine, SplitsAtBlanksAndHonoursQuotes) {
     const struct {
-        const char* line;
-        std::vector<std::string> arguments;
+        const char* Line;
+        std::vector<std::string> Arguments;
     } cases[] = {
         {"", {}},
         {"   ", {}},
@@ -22,50 +22,50 @@ TEST(SplitCommandLine, SplitsAtBlanksAndHonoursQuotes) {
         {"vu.scr \"unterminated quote", {"vu.scr", "unterminated quote"}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(SplitCommandLine(c.line), c.arguments) << "line: " << c.line;
+        EXPECT_EQ(SplitCommandLine(c.Line), c.Arguments) << "line: " << c.Line;
     }
 }
 
 TEST(ChooseStartupMode, FollowsTheModeTable) {
     const struct {
-        const char* line;
-        TStartupMode mode;
-        bool showAtOnce;
-        const char* previewHandle;
+        const char* Line;
+        TStartupMode Mode;
+        bool ShowAtOnce;
+        const char* PreviewHandle;
     } cases[] = {
-        {"vu.scr /s", TStartupMode::smFullScreen, false, ""},
-        {"vu.scr /S", TStartupMode::smFullScreen, false, ""},
-        {"vu.scr /s5", TStartupMode::smNone, false, ""},
-        {"vu.scr /s:1", TStartupMode::smNone, false, ""},
-        {"vu.scr /sx", TStartupMode::smNone, false, ""},
-        {"vu.scr /p 1234", TStartupMode::smPreview, false, "1234"},
-        {"vu.scr /P 99", TStartupMode::smPreview, false, "99"},
-        {"vu.scr /p", TStartupMode::smPreview, false, ""},
-        {"vu.scr /p:1234", TStartupMode::smNone, false, ""},
-        {"vu.scr", TStartupMode::smSettings, false, ""},
-        {"vu.scr \"\"", TStartupMode::smSettings, false, ""},
-        {"vu.scr /c", TStartupMode::smSettings, true, ""},
-        {"vu.scr /C", TStartupMode::smSettings, true, ""},
-        {"vu.scr /c:1234", TStartupMode::smSettings, true, ""},
-        {"vu.scr /c 1234", TStartupMode::smSettings, true, ""},
-        {"vu.scr /config", TStartupMode::smSettings, true, ""},
-        {"vu.scr /x", TStartupMode::smNone, false, ""},
-        {"vu.scr s", TStartupMode::smNone, false, ""},
-        {"vu.scr -s", TStartupMode::smNone, false, ""},
-        {"vu.scr c/", TStartupMode::smNone, false, ""},
+        {"vu.scr /s", smFullScreen, false, ""},
+        {"vu.scr /S", smFullScreen, false, ""},
+        {"vu.scr /s5", smNone, false, ""},
+        {"vu.scr /s:1", smNone, false, ""},
+        {"vu.scr /sx", smNone, false, ""},
+        {"vu.scr /p 1234", smPreview, false, "1234"},
+        {"vu.scr /P 99", smPreview, false, "99"},
+        {"vu.scr /p", smPreview, false, ""},
+        {"vu.scr /p:1234", smNone, false, ""},
+        {"vu.scr", smSettings, false, ""},
+        {"vu.scr \"\"", smSettings, false, ""},
+        {"vu.scr /c", smSettings, true, ""},
+        {"vu.scr /C", smSettings, true, ""},
+        {"vu.scr /c:1234", smSettings, true, ""},
+        {"vu.scr /c 1234", smSettings, true, ""},
+        {"vu.scr /config", smSettings, true, ""},
+        {"vu.scr /x", smNone, false, ""},
+        {"vu.scr s", smNone, false, ""},
+        {"vu.scr -s", smNone, false, ""},
+        {"vu.scr c/", smNone, false, ""},
     };
     for (const auto& c : cases) {
-        const TStartupPlan plan = ChooseStartupMode(SplitCommandLine(c.line));
-        EXPECT_EQ(plan.Mode, c.mode) << c.line;
-        EXPECT_EQ(plan.ShowSettingsAtOnce, c.showAtOnce) << c.line;
-        EXPECT_EQ(plan.PreviewHandleText, c.previewHandle) << c.line;
+        const TStartupPlan plan = ChooseStartupMode(SplitCommandLine(c.Line));
+        EXPECT_EQ(plan.Mode, c.Mode) << c.Line;
+        EXPECT_EQ(plan.ShowSettingsAtOnce, c.ShowAtOnce) << c.Line;
+        EXPECT_EQ(plan.PreviewHandleText, c.PreviewHandle) << c.Line;
     }
 }
 
 TEST(ParsePreviewHandle, AcceptsDecimalAndPrefixedHexOnly) {
     const struct {
-        const char* text;
-        std::optional<uintptr_t> handle;
+        const char* Text;
+        std::optional<uintptr_t> Handle;
     } cases[] = {
         {"1234", 1234},
         {"0", 0},
@@ -84,7 +84,7 @@ TEST(ParsePreviewHandle, AcceptsDecimalAndPrefixedHexOnly) {
         {"0x10000000000000000", std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ParsePreviewHandle(c.text), c.handle) << c.text;
+        EXPECT_EQ(ParsePreviewHandle(c.Text), c.Handle) << c.Text;
     }
 }
 

@@ -52,7 +52,7 @@ class FlyTest : public ::testing::Test {
   protected:
     TFlySwarm MakeSwarm(int32_t Count, TSize ScreenSize = Screen,
                         const TFlyPictureSizes& Pictures = TestPictures()) {
-        TFlySwarm swarm(Clock, Random, Cursor, ScreenSize, Pictures);
+        TFlySwarm swarm(Clock_, Random_, Cursor_, ScreenSize, Pictures);
         swarm.SetFlyCount(Count);
         return swarm;
     }
@@ -61,18 +61,18 @@ class FlyTest : public ::testing::Test {
     // width, then one pair per landing corner tried.
     void QueueArrival(int32_t Side, int32_t Y, int32_t LandWidth,
                       const std::vector<TPoint>& Corners) {
-        Random.Queue(2, Side);
-        Random.Queue(Screen.Height, Y);
-        Random.Queue(100, LandWidth - 50);
+        Random_.Queue(2, Side);
+        Random_.Queue(Screen.Height, Y);
+        Random_.Queue(100, LandWidth - 50);
         for (const TPoint corner : Corners) {
-            Random.Queue(Screen.Width - 200, corner.X - 80);
-            Random.Queue(Screen.Height - 150, corner.Y - 80);
+            Random_.Queue(Screen.Width - 200, corner.X - 80);
+            Random_.Queue(Screen.Height - 150, corner.Y - 80);
         }
     }
 
     // Makes fly Index due to arrive now.
     void EndWaiting(TFlySwarm& Swarm, size_t Index) {
-        Swarm.FlyStateTime[Index] = Clock.Time - 5000;
+        Swarm.FlyStateTime[Index] = Clock_.Time - 5000;
         Swarm.FlyWaitTime[Index] = 5000;
     }
 
@@ -87,36 +87,36 @@ class FlyTest : public ::testing::Test {
         fly.Y = fly.LandY = Land.Top;
         fly.Width = fly.LandWidth = Land.Right - Land.Left;
         fly.Height = fly.LandHeight = Land.Bottom - Land.Top;
-        Swarm.FlyStateTime[Index] = Clock.Time;
+        Swarm.FlyStateTime[Index] = Clock_.Time;
         Swarm.FlyStayTime[Index] = 30000;
     }
 
     void Frame(TFlySwarm& Swarm) {
-        Clock.Time += 25;
+        Clock_.Time += 25;
         Swarm.ChaseFlies();
         Swarm.UpdateFlies();
     }
 
-    TScriptedClock Clock{100000};
-    TScriptedRandom Random;
-    TFixedCursor Cursor;
+    TScriptedClock Clock_{100000};
+    TScriptedRandom Random_;
+    TFixedCursor Cursor_;
 };
 
 TEST_F(FlyTest, StartFlyTimersStartsAWaitingPeriodPerFlyInIndexOrder) {
     TFlySwarm swarm = MakeSwarm(3);
-    Random.Queue(20000, 0);
-    Random.Queue(20000, 19999);
-    Random.Queue(20000, 7);
+    Random_.Queue(20000, 0);
+    Random_.Queue(20000, 19999);
+    Random_.Queue(20000, 7);
     swarm.StartFlyTimers();
 
-    EXPECT_EQ(Random.Left(), 0u);
+    EXPECT_EQ(Random_.Left(), 0u);
     EXPECT_EQ(swarm.FlyWaitTime, (std::vector<uint32_t>{5000, 24999, 5007}));
     EXPECT_EQ(swarm.FlyStateTime, (std::vector<uint32_t>{100000, 100000, 100000}));
     for (const TFlyRec& fly : swarm.Flies) {
         EXPECT_TRUE(SameFly(fly, TFlyRec{}));
     }
     // Right after the start nothing is due: a frame draws nothing from the random source.
-    Clock.Time += 4999;
+    Clock_.Time += 4999;
     swarm.ChaseFlies();
     swarm.UpdateFlies();
     for (const TFlyRec& fly : swarm.Flies) {
@@ -134,19 +134,19 @@ TEST_F(FlyTest, NoFliesMeansNothingHappens) {
         swarm.StartFlyTimers();
         Frame(swarm);
     }
-    EXPECT_EQ(Random.Calls, 0);
+    EXPECT_EQ(Random_.Calls, 0);
 }
 
 TEST_F(FlyTest, ArrivalDrawsInOrderAndSetsOutFromTheChosenEdge) {
     const struct {
-        int32_t side;
-        int32_t y;
-        int32_t landWidth;
-        TPoint corner;
-        int32_t landHeight;
-        int32_t x;
-        TFlyImage image;
-        float stepX, stepY, stepWidth, stepHeight;
+        int32_t Side;
+        int32_t Y;
+        int32_t LandWidth;
+        TPoint Corner;
+        int32_t LandHeight;
+        int32_t X;
+        TFlyImage Image;
+        float StepX, StepY, StepWidth, StepHeight;
     } cases[] = {
         {0, 300, 80, {180, 280}, 60, 0, fiComeR, 2.25f, -0.25f, 1.5f, 1.125f},
         // Largest landing size and the farthest corner; the right edge starts just outside.
@@ -154,31 +154,31 @@ TEST_F(FlyTest, ArrivalDrawsInOrderAndSetsOutFromTheChosenEdge) {
         {1, 767, 50, {80, 80}, 37, 1024, fiComeL, -11.8f, -8.5875f, 1.875f, 1.4125f},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "side " << c.side << " land width " << c.landWidth);
+        SCOPED_TRACE(testing::Message() << "side " << c.Side << " land width " << c.LandWidth);
         TFlySwarm swarm = MakeSwarm(1);
         EndWaiting(swarm, 0);
-        QueueArrival(c.side, c.y, c.landWidth, {c.corner});
+        QueueArrival(c.Side, c.Y, c.LandWidth, {c.Corner});
         swarm.UpdateFlies();
 
         const TFlyRec& fly = swarm.Flies[0];
-        EXPECT_EQ(Random.Left(), 0u);
+        EXPECT_EQ(Random_.Left(), 0u);
         EXPECT_EQ(fly.State, flyArriving);
         EXPECT_EQ(swarm.FlyWaitTime[0], 0u);
-        EXPECT_EQ(fly.Side, c.side);
-        EXPECT_EQ(fly.X, c.x);
-        EXPECT_EQ(fly.Y, c.y);
-        EXPECT_EQ(fly.Image, c.image);
+        EXPECT_EQ(fly.Side, c.Side);
+        EXPECT_EQ(fly.X, c.X);
+        EXPECT_EQ(fly.Y, c.Y);
+        EXPECT_EQ(fly.Image, c.Image);
         // Both sides start at the size of the right-facing arriving picture.
         EXPECT_EQ(fly.Width, 200);
         EXPECT_EQ(fly.Height, 150);
-        EXPECT_EQ(fly.LandWidth, c.landWidth);
-        EXPECT_EQ(fly.LandHeight, c.landHeight);
-        EXPECT_EQ(fly.LandX, c.corner.X);
-        EXPECT_EQ(fly.LandY, c.corner.Y);
-        EXPECT_FLOAT_EQ(fly.StepX, c.stepX);
-        EXPECT_FLOAT_EQ(fly.StepY, c.stepY);
-        EXPECT_FLOAT_EQ(fly.StepWidth, c.stepWidth);
-        EXPECT_FLOAT_EQ(fly.StepHeight, c.stepHeight);
+        EXPECT_EQ(fly.LandWidth, c.LandWidth);
+        EXPECT_EQ(fly.LandHeight, c.LandHeight);
+        EXPECT_EQ(fly.LandX, c.Corner.X);
+        EXPECT_EQ(fly.LandY, c.Corner.Y);
+        EXPECT_FLOAT_EQ(fly.StepX, c.StepX);
+        EXPECT_FLOAT_EQ(fly.StepY, c.StepY);
+        EXPECT_FLOAT_EQ(fly.StepWidth, c.StepWidth);
+        EXPECT_FLOAT_EQ(fly.StepHeight, c.StepHeight);
     }
 }
 
@@ -188,9 +188,9 @@ TEST_F(FlyTest, ArrivalRedrawsTheCornerWhileItOverlapsAnotherFly) {
     const TRect held0{300, 200, 400, 275};
     const TRect held2{600, 400, 700, 475};
     const struct {
-        const char* name;
-        int32_t landWidth;
-        std::vector<TPoint> corners;  // the last one is the one taken
+        const char* Name;
+        int32_t LandWidth;
+        std::vector<TPoint> Corners;  // the last one is the one taken
     } cases[] = {
         {"touching the left edge", 80, {{220, 200}}},
         {"touching the top edge", 80, {{300, 140}}},
@@ -204,20 +204,20 @@ TEST_F(FlyTest, ArrivalRedrawsTheCornerWhileItOverlapsAnotherFly) {
         {"several overlaps in a row", 80, {{300, 200}, {600, 400}, {399, 274}, {500, 300}}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         TFlySwarm swarm = MakeSwarm(3);
         PutLanded(swarm, 0, held0, 0);
         PutLanded(swarm, 2, held2, 1);
         swarm.Flies[2].State = flyWaiting;
         swarm.FlyWaitTime[2] = 25000;
         EndWaiting(swarm, 1);
-        QueueArrival(0, 300, c.landWidth, c.corners);
+        QueueArrival(0, 300, c.LandWidth, c.Corners);
         swarm.UpdateFlies();
 
-        EXPECT_EQ(Random.Left(), 0u);
+        EXPECT_EQ(Random_.Left(), 0u);
         EXPECT_EQ(swarm.Flies[1].State, flyArriving);
-        EXPECT_EQ(swarm.Flies[1].LandX, c.corners.back().X);
-        EXPECT_EQ(swarm.Flies[1].LandY, c.corners.back().Y);
+        EXPECT_EQ(swarm.Flies[1].LandX, c.Corners.back().X);
+        EXPECT_EQ(swarm.Flies[1].LandY, c.Corners.back().Y);
     }
 }
 
@@ -231,7 +231,7 @@ TEST_F(FlyTest, SimultaneousArrivalsDrawInIndexOrderAndSeeEachOther) {
     QueueArrival(1, 200, 60, {{450, 320}, {500, 300}});
     swarm.UpdateFlies();
 
-    EXPECT_EQ(Random.Left(), 0u);
+    EXPECT_EQ(Random_.Left(), 0u);
     EXPECT_EQ(swarm.Flies[0].Y, 100);
     EXPECT_EQ(swarm.Flies[0].LandX, 400);
     EXPECT_EQ(swarm.Flies[1].Y, 200);
@@ -242,13 +242,13 @@ TEST_F(FlyTest, SimultaneousArrivalsDrawInIndexOrderAndSeeEachOther) {
 // its landing edge, then sits exactly on its rectangle however far the rest still was.
 TEST_F(FlyTest, ArrivingFlyLandsExactlyOnItsRectangle) {
     const struct {
-        int32_t side;
-        int32_t y;
-        int32_t landWidth;
-        TPoint corner;
-        int landingFrame;
-        TPlace before;  // one frame before landing
-        TFlyImage landedImage;
+        int32_t Side;
+        int32_t Y;
+        int32_t LandWidth;
+        TPoint Corner;
+        int LandingFrame;
+        TPlace Before;  // one frame before landing
+        TFlyImage LandedImage;
     } cases[] = {
         // StepX 2.25 moves 2 px a frame; StepY -0.25 never moves; StepWidth 1.5 takes 2 px.
         {0, 300, 80, {180, 280}, 90, {178, 300, 22, 61}, fiStopR},
@@ -258,26 +258,26 @@ TEST_F(FlyTest, ArrivingFlyLandsExactlyOnItsRectangle) {
         {1, 100, 100, {864, 420}, 80, {866, 416, 121, 71}, fiStopL},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "side " << c.side);
+        SCOPED_TRACE(testing::Message() << "side " << c.Side);
         TFlySwarm swarm = MakeSwarm(1);
         EndWaiting(swarm, 0);
-        QueueArrival(c.side, c.y, c.landWidth, {c.corner});
+        QueueArrival(c.Side, c.Y, c.LandWidth, {c.Corner});
         swarm.UpdateFlies();
 
-        for (int frame = 1; frame < c.landingFrame; ++frame) {
+        for (int frame = 1; frame < c.LandingFrame; ++frame) {
             Frame(swarm);
             ASSERT_EQ(swarm.Flies[0].State, flyArriving) << "frame " << frame;
         }
         const TFlyRec& fly = swarm.Flies[0];
-        ExpectPlace(fly, c.before);
+        ExpectPlace(fly, c.Before);
 
-        Random.Queue(20000, 12345);
+        Random_.Queue(20000, 12345);
         Frame(swarm);
-        EXPECT_EQ(Random.Left(), 0u);
+        EXPECT_EQ(Random_.Left(), 0u);
         EXPECT_EQ(fly.State, flyLanded);
-        ExpectPlace(fly, {c.corner.X, c.corner.Y, c.landWidth, c.landWidth * 3 / 4});
-        EXPECT_EQ(fly.Image, c.landedImage);
-        EXPECT_EQ(swarm.FlyStateTime[0], Clock.Time);
+        ExpectPlace(fly, {c.Corner.X, c.Corner.Y, c.LandWidth, c.LandWidth * 3 / 4});
+        EXPECT_EQ(fly.Image, c.LandedImage);
+        EXPECT_EQ(swarm.FlyStateTime[0], Clock_.Time);
         EXPECT_EQ(swarm.FlyStayTime[0], 32345u);
     }
 }
@@ -286,12 +286,12 @@ TEST_F(FlyTest, ArrivingFlyLandsExactlyOnItsRectangle) {
 // a 32-bit float, so each frame's sum is a true tie.
 TEST_F(FlyTest, MotionRoundsHalfwayValuesToEven) {
     const struct {
-        const char* name;
-        int32_t side;
-        int32_t y;
-        int32_t landWidth;
-        TPoint corner;
-        TPlace frames[3];
+        const char* Name;
+        int32_t Side;
+        int32_t Y;
+        int32_t LandWidth;
+        TPoint Corner;
+        TPlace Frames[3];
     } cases[] = {
         // StepX 2.5, StepY 0.5, StepWidth 1.5, StepHeight 1.125
         {"2.5 and 0.5",
@@ -316,23 +316,23 @@ TEST_F(FlyTest, MotionRoundsHalfwayValuesToEven) {
          {{1020, 320, 198, 149}, {1016, 320, 196, 148}, {1012, 320, 194, 147}}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         TFlySwarm swarm = MakeSwarm(1);
         EndWaiting(swarm, 0);
-        QueueArrival(c.side, c.y, c.landWidth, {c.corner});
+        QueueArrival(c.Side, c.Y, c.LandWidth, {c.Corner});
         swarm.UpdateFlies();
         for (int frame = 0; frame < 3; ++frame) {
             Frame(swarm);
             SCOPED_TRACE(testing::Message() << "frame " << frame + 1);
-            ExpectPlace(swarm.Flies[0], c.frames[frame]);
+            ExpectPlace(swarm.Flies[0], c.Frames[frame]);
         }
     }
 }
 
 TEST(RoundToNearestEven, TiesGoToTheEvenNeighbour) {
     const struct {
-        double value;
-        int32_t rounded;
+        double Value;
+        int32_t Rounded;
     } cases[] = {
         {0.5, 0},       {1.5, 2},        {2.5, 2},         {3.5, 4},         {-0.5, 0},
         {-1.5, -2},     {-2.5, -2},      {1023.5, 1024},   {0.49999999, 0},  {0.50000001, 1},
@@ -340,66 +340,66 @@ TEST(RoundToNearestEven, TiesGoToTheEvenNeighbour) {
         {-7.0, -7},     {1021.5f, 1022},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(RoundToNearestEven(c.value), c.rounded) << c.value;
+        EXPECT_EQ(RoundToNearestEven(c.Value), c.Rounded) << c.Value;
     }
 }
 
 TEST_F(FlyTest, WaitingAndLandedPeriodsMeasureTheSignedClockDifference) {
-    constexpr uint32_t nearWrap = 0xFFFFF000u;
+    constexpr uint32_t NearWrap = 0xFFFFF000u;
     const struct {
-        const char* name;
-        uint32_t start;
-        uint32_t length;
-        uint32_t now;
-        bool over;
+        const char* Name;
+        uint32_t Start;
+        uint32_t Length;
+        uint32_t Now;
+        bool Over;
     } cases[] = {
         {"one ms short", 100000, 5000, 104999, false},
         {"exactly over", 100000, 5000, 105000, true},
         {"longest landed period, one ms short", 100000, 39999, 139998, false},
-        {"across the wrap, one ms short", nearWrap, 5000, nearWrap + 4999u, false},
-        {"across the wrap, exactly over", nearWrap, 5000, nearWrap + 5000u, true},
+        {"across the wrap, one ms short", NearWrap, 5000, NearWrap + 4999u, false},
+        {"across the wrap, exactly over", NearWrap, 5000, NearWrap + 5000u, true},
         // An unsigned difference would call this 2^32 - 1 ms.
         {"clock one ms behind the start", 100000, 5000, 99999, false},
         {"clock a whole period behind the start", 100000, 5000, 95000, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         {
             TFlySwarm swarm = MakeSwarm(1);
-            swarm.FlyStateTime[0] = c.start;
-            swarm.FlyWaitTime[0] = c.length;
-            Clock.Time = c.now;
-            if (c.over) {
+            swarm.FlyStateTime[0] = c.Start;
+            swarm.FlyWaitTime[0] = c.Length;
+            Clock_.Time = c.Now;
+            if (c.Over) {
                 QueueArrival(0, 300, 80, {{180, 280}});
             }
             swarm.UpdateFlies();
-            EXPECT_EQ(swarm.Flies[0].State, c.over ? flyArriving : flyWaiting) << "waiting";
-            EXPECT_EQ(Random.Left(), 0u);
+            EXPECT_EQ(swarm.Flies[0].State, c.Over ? flyArriving : flyWaiting) << "waiting";
+            EXPECT_EQ(Random_.Left(), 0u);
         }
         {
             TFlySwarm swarm = MakeSwarm(1);
             PutLanded(swarm, 0, {400, 300, 480, 360}, 0);
-            swarm.FlyStateTime[0] = c.start;
-            swarm.FlyStayTime[0] = c.length;
-            Clock.Time = c.now;
-            if (c.over) {
-                Random.Queue(2, 0);
-                Random.Queue(Screen.Height, 0);
+            swarm.FlyStateTime[0] = c.Start;
+            swarm.FlyStayTime[0] = c.Length;
+            Clock_.Time = c.Now;
+            if (c.Over) {
+                Random_.Queue(2, 0);
+                Random_.Queue(Screen.Height, 0);
             }
             swarm.UpdateFlies();
-            EXPECT_EQ(swarm.Flies[0].State, c.over ? flyLeaving : flyLanded) << "landed";
-            EXPECT_EQ(Random.Left(), 0u);
+            EXPECT_EQ(swarm.Flies[0].State, c.Over ? flyLeaving : flyLanded) << "landed";
+            EXPECT_EQ(Random_.Left(), 0u);
         }
     }
 }
 
 TEST_F(FlyTest, TakeOffGivesUpTheRectangleAndHeadsForANewEdge) {
     const struct {
-        int32_t arrivalSide;
-        int32_t leavingSide;
-        int32_t targetY;
-        TFlyImage image;
-        float stepX, stepY;
+        int32_t ArrivalSide;
+        int32_t LeavingSide;
+        int32_t TargetY;
+        TFlyImage Image;
+        float StepX, StepY;
     } cases[] = {
         {0, 1, 700, fiGoL, 7.8f, 5.0f},
         {1, 0, 0, fiGoR, -5.0f, -3.75f},
@@ -407,27 +407,27 @@ TEST_F(FlyTest, TakeOffGivesUpTheRectangleAndHeadsForANewEdge) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()
-                     << "arrived " << c.arrivalSide << " leaves " << c.leavingSide);
+                     << "arrived " << c.ArrivalSide << " leaves " << c.LeavingSide);
         TFlySwarm swarm = MakeSwarm(1);
-        PutLanded(swarm, 0, {400, 300, 480, 360}, c.arrivalSide);
+        PutLanded(swarm, 0, {400, 300, 480, 360}, c.ArrivalSide);
         swarm.FlyStayTime[0] = 20000;
-        Clock.Time = swarm.FlyStateTime[0] + 20000;
-        Random.Queue(2, c.leavingSide);
-        Random.Queue(Screen.Height, c.targetY);
+        Clock_.Time = swarm.FlyStateTime[0] + 20000;
+        Random_.Queue(2, c.LeavingSide);
+        Random_.Queue(Screen.Height, c.TargetY);
         swarm.UpdateFlies();
 
         const TFlyRec& fly = swarm.Flies[0];
-        EXPECT_EQ(Random.Left(), 0u);
+        EXPECT_EQ(Random_.Left(), 0u);
         EXPECT_EQ(fly.State, flyLeaving);
-        EXPECT_EQ(fly.Side, c.leavingSide);
-        EXPECT_EQ(fly.Image, c.image);
+        EXPECT_EQ(fly.Side, c.LeavingSide);
+        EXPECT_EQ(fly.Image, c.Image);
         EXPECT_EQ(fly.LandX, -300);
         EXPECT_EQ(fly.LandY, -300);
         EXPECT_EQ(swarm.FlyStayTime[0], 0u);
         // Drawn in the take-off frame in its landed place and size.
         ExpectPlace(fly, {400, 300, 80, 60});
-        EXPECT_FLOAT_EQ(fly.StepX, c.stepX);
-        EXPECT_FLOAT_EQ(fly.StepY, c.stepY);
+        EXPECT_FLOAT_EQ(fly.StepX, c.StepX);
+        EXPECT_FLOAT_EQ(fly.StepY, c.StepY);
         EXPECT_FLOAT_EQ(fly.StepWidth, 1.5f);     // (200 - 80) / 80
         EXPECT_FLOAT_EQ(fly.StepHeight, 1.125f);  // (150 - 60) / 80
     }
@@ -437,11 +437,11 @@ TEST_F(FlyTest, TakeOffGivesUpTheRectangleAndHeadsForANewEdge) {
 // and size; the steps are whole numbers, so each value lands exactly where the case says.
 TEST_F(FlyTest, LeavingEndsOffTheScreenOrPastTheNearSize) {
     const struct {
-        const char* name;
-        TFlyImage image;
-        int32_t x, y, width, height;
-        float stepX, stepY, stepWidth, stepHeight;
-        bool stillLeaving;
+        const char* Name;
+        TFlyImage Image;
+        int32_t X, Y, Width, Height;
+        float StepX, StepY, StepWidth, StepHeight;
+        bool StillLeaving;
     } cases[] = {
         {"X reaches the screen width", fiGoL, 1014, 400, 100, 80, 10, 0, 0, 0, false},
         {"X one short of the screen width", fiGoL, 1013, 400, 100, 80, 10, 0, 0, 0, true},
@@ -459,34 +459,34 @@ TEST_F(FlyTest, LeavingEndsOffTheScreenOrPastTheNearSize) {
         {"height grows past the near height", fiGoR, 500, 400, 100, 141, 0, 0, 0, 10, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         TFlySwarm swarm = MakeSwarm(1);
         TFlyRec& fly = swarm.Flies[0];
         fly.State = flyLeaving;
-        fly.Side = c.image == fiGoR ? 0 : 1;
-        fly.Image = c.image;
+        fly.Side = c.Image == fiGoR ? 0 : 1;
+        fly.Image = c.Image;
         fly.LandX = fly.LandY = -300;
-        fly.X = c.x;
-        fly.Y = c.y;
-        fly.Width = c.width;
-        fly.Height = c.height;
-        fly.StepX = c.stepX;
-        fly.StepY = c.stepY;
-        fly.StepWidth = c.stepWidth;
-        fly.StepHeight = c.stepHeight;
+        fly.X = c.X;
+        fly.Y = c.Y;
+        fly.Width = c.Width;
+        fly.Height = c.Height;
+        fly.StepX = c.StepX;
+        fly.StepY = c.StepY;
+        fly.StepWidth = c.StepWidth;
+        fly.StepHeight = c.StepHeight;
         swarm.FlyStateTime[0] = 1;
-        if (!c.stillLeaving) {
-            Random.Queue(20000, 777);
+        if (!c.StillLeaving) {
+            Random_.Queue(20000, 777);
         }
         swarm.UpdateFlies();
 
-        EXPECT_EQ(Random.Left(), 0u);
-        if (c.stillLeaving) {
+        EXPECT_EQ(Random_.Left(), 0u);
+        if (c.StillLeaving) {
             EXPECT_EQ(fly.State, flyLeaving);
             EXPECT_EQ(swarm.FlyStateTime[0], 1u);
         } else {
             EXPECT_EQ(fly.State, flyWaiting);
-            EXPECT_EQ(swarm.FlyStateTime[0], Clock.Time);
+            EXPECT_EQ(swarm.FlyStateTime[0], Clock_.Time);
             EXPECT_EQ(swarm.FlyWaitTime[0], 5777u);
         }
     }
@@ -495,32 +495,32 @@ TEST_F(FlyTest, LeavingEndsOffTheScreenOrPastTheNearSize) {
 // A landing size beyond the near size is shown leaving in the take-off frame only.
 TEST_F(FlyTest, LandingLargerThanTheNearSizeEndsAtTheFirstLeavingStep) {
     const struct {
-        const char* name;
-        TSize nearSize;
+        const char* Name;
+        TSize NearSize;
     } cases[] = {
         {"wider than the near size", {100, 120}},
         {"higher than the near size", {160, 100}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.Name);
         TFlyPictureSizes pictures = TestPictures();
-        pictures[fiComeR] = c.nearSize;
+        pictures[fiComeR] = c.NearSize;
         TFlySwarm swarm = MakeSwarm(1, Screen, pictures);
         PutLanded(swarm, 0, {400, 300, 549, 411}, 0);  // 149 x 111
         swarm.FlyStayTime[0] = 0;
-        Random.Queue(2, 1);
-        Random.Queue(Screen.Height, 300);
+        Random_.Queue(2, 1);
+        Random_.Queue(Screen.Height, 300);
         Frame(swarm);
         const TFlyRec& fly = swarm.Flies[0];
         ASSERT_EQ(fly.State, flyLeaving);
         EXPECT_EQ(fly.Image, fiGoL);
         ExpectPlace(fly, {400, 300, 149, 111});
 
-        Random.Queue(20000, 0);
+        Random_.Queue(20000, 0);
         Frame(swarm);
         EXPECT_EQ(fly.State, flyWaiting);
         EXPECT_EQ(swarm.FlyWaitTime[0], 5000u);
-        EXPECT_EQ(Random.Left(), 0u);
+        EXPECT_EQ(Random_.Left(), 0u);
     }
 }
 
@@ -528,9 +528,9 @@ TEST_F(FlyTest, LandingLargerThanTheNearSizeEndsAtTheFirstLeavingStep) {
 // 150 x 112 after arriving from the left, 140 x 100 after arriving from the right.
 TEST_F(FlyTest, ChaseReachesFiftyPixelsAroundTheLandedPicture) {
     const struct {
-        int32_t arrivalSide;
-        TPoint cursor;
-        bool chased;
+        int32_t ArrivalSide;
+        TPoint Cursor;
+        bool Chased;
     } cases[] = {
         {0, {350, 300}, true}, {0, {349, 300}, false},  // left
         {0, {400, 250}, true}, {0, {400, 249}, false},  // top
@@ -544,25 +544,25 @@ TEST_F(FlyTest, ChaseReachesFiftyPixelsAroundTheLandedPicture) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()
-                     << "side " << c.arrivalSide << " cursor " << c.cursor.X << "," << c.cursor.Y);
+                     << "side " << c.ArrivalSide << " cursor " << c.Cursor.X << "," << c.Cursor.Y);
         TFlySwarm swarm = MakeSwarm(1);
-        PutLanded(swarm, 0, {400, 300, 480, 360}, c.arrivalSide);
-        Cursor.Position = c.cursor;
-        const int callsBefore = Random.Calls;
+        PutLanded(swarm, 0, {400, 300, 480, 360}, c.ArrivalSide);
+        Cursor_.Position = c.Cursor;
+        const int callsBefore = Random_.Calls;
         swarm.ChaseFlies();
-        EXPECT_EQ(swarm.FlyStayTime[0], c.chased ? 0u : 30000u);
+        EXPECT_EQ(swarm.FlyStayTime[0], c.Chased ? 0u : 30000u);
         EXPECT_EQ(swarm.Flies[0].State, flyLanded);
-        EXPECT_EQ(Random.Calls, callsBefore);
+        EXPECT_EQ(Random_.Calls, callsBefore);
 
         // The update of the same frame then finds the landed period over.
-        if (c.chased) {
-            Random.Queue(2, 0);
-            Random.Queue(Screen.Height, 0);
+        if (c.Chased) {
+            Random_.Queue(2, 0);
+            Random_.Queue(Screen.Height, 0);
         }
-        Clock.Time += 25;
+        Clock_.Time += 25;
         swarm.UpdateFlies();
-        EXPECT_EQ(swarm.Flies[0].State, c.chased ? flyLeaving : flyLanded);
-        EXPECT_EQ(Random.Left(), 0u);
+        EXPECT_EQ(swarm.Flies[0].State, c.Chased ? flyLeaving : flyLanded);
+        EXPECT_EQ(Random_.Left(), 0u);
     }
 }
 
@@ -575,7 +575,7 @@ TEST_F(FlyTest, ChaseLeavesFliesThatAreNotLandedAlone) {
         swarm.Flies[0].State = state;
         swarm.FlyStayTime[0] = 12345;
         swarm.FlyWaitTime[0] = 23456;
-        Cursor.Position = {420, 320};
+        Cursor_.Position = {420, 320};
         swarm.ChaseFlies();
         EXPECT_EQ(swarm.FlyStayTime[0], 12345u);
         EXPECT_EQ(swarm.FlyWaitTime[0], 23456u);
@@ -589,21 +589,21 @@ TEST_F(FlyTest, FlyLandingUnderTheCursorSitsOneFrame) {
     EndWaiting(swarm, 0);
     QueueArrival(0, 280, 80, {{180, 280}});
     swarm.UpdateFlies();
-    Cursor.Position = {200, 300};
+    Cursor_.Position = {200, 300};
     for (int frame = 1; frame < 90; ++frame) {
         Frame(swarm);
     }
     ASSERT_EQ(swarm.Flies[0].State, flyArriving);
 
-    Random.Queue(20000, 0);
+    Random_.Queue(20000, 0);
     Frame(swarm);
     EXPECT_EQ(swarm.Flies[0].State, flyLanded);
 
-    Random.Queue(2, 1);
-    Random.Queue(Screen.Height, 10);
+    Random_.Queue(2, 1);
+    Random_.Queue(Screen.Height, 10);
     Frame(swarm);
     EXPECT_EQ(swarm.Flies[0].State, flyLeaving);
-    EXPECT_EQ(Random.Left(), 0u);
+    EXPECT_EQ(Random_.Left(), 0u);
 }
 
 TEST_F(FlyTest, UnknownStatesAreSkipped) {
@@ -615,11 +615,11 @@ TEST_F(FlyTest, UnknownStatesAreSkipped) {
         swarm.FlyStayTime[0] = 0;
         swarm.FlyWaitTime[0] = 0;
         const TFlyRec before = swarm.Flies[0];
-        Cursor.Position = {420, 320};
+        Cursor_.Position = {420, 320};
         Frame(swarm);
         EXPECT_TRUE(SameFly(swarm.Flies[0], before));
     }
-    EXPECT_EQ(Random.Calls, 0);
+    EXPECT_EQ(Random_.Calls, 0);
 }
 
 // On a screen this small every candidate corner is (80, 80), so a second fly can never find a
@@ -629,10 +629,10 @@ TEST_F(FlyTest, ArrivalWithNoFreeCornerWaitsAgain) {
     for (const TSize screen : screens) {
         SCOPED_TRACE(testing::Message() << screen.Width << "x" << screen.Height);
         TRandomGenerator generator(42);
-        TFlySwarm swarm(Clock, generator, Cursor, screen, TestPictures());
+        TFlySwarm swarm(Clock_, generator, Cursor_, screen, TestPictures());
         swarm.SetFlyCount(2);
         PutLanded(swarm, 0, {80, 80, 130, 117}, 0);
-        swarm.FlyStateTime[1] = Clock.Time - 5000;
+        swarm.FlyStateTime[1] = Clock_.Time - 5000;
         swarm.FlyWaitTime[1] = 5000;
         swarm.UpdateFlies();
 
@@ -640,14 +640,14 @@ TEST_F(FlyTest, ArrivalWithNoFreeCornerWaitsAgain) {
         EXPECT_EQ(fly.State, flyWaiting);
         EXPECT_EQ(fly.LandX, -300);
         EXPECT_EQ(fly.LandY, -300);
-        EXPECT_EQ(swarm.FlyStateTime[1], Clock.Time);
+        EXPECT_EQ(swarm.FlyStateTime[1], Clock_.Time);
         EXPECT_GE(swarm.FlyWaitTime[1], 5000u);
         EXPECT_LT(swarm.FlyWaitTime[1], 25000u);
         EXPECT_EQ(swarm.Flies[0].State, flyLanded);
 
         // Once the spot is free the fly lands there at its next arrival.
         swarm.Flies[0].LandX = swarm.Flies[0].LandY = -300;
-        Clock.Time += swarm.FlyWaitTime[1];
+        Clock_.Time += swarm.FlyWaitTime[1];
         swarm.UpdateFlies();
         EXPECT_EQ(fly.State, flyArriving);
         EXPECT_EQ(fly.LandX, 80);
@@ -657,9 +657,9 @@ TEST_F(FlyTest, ArrivalWithNoFreeCornerWaitsAgain) {
 
 TEST(RectsOverlap, NeedsAnIntersectionOfPositiveArea) {
     const struct {
-        const char* name;
-        TRect a, b;
-        bool overlap;
+        const char* Name;
+        TRect A, B;
+        bool Overlap;
     } cases[] = {
         {"identical", {10, 10, 20, 20}, {10, 10, 20, 20}, true},
         {"one pixel shared", {10, 10, 20, 20}, {19, 19, 30, 30}, true},
@@ -679,8 +679,8 @@ TEST(RectsOverlap, NeedsAnIntersectionOfPositiveArea) {
         {"negative coordinates", {-30, -30, -10, -10}, {-20, -20, 0, 0}, true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(RectsOverlap(c.a, c.b), c.overlap) << c.name;
-        EXPECT_EQ(RectsOverlap(c.b, c.a), c.overlap) << c.name << " (swapped)";
+        EXPECT_EQ(RectsOverlap(c.A, c.B), c.Overlap) << c.Name;
+        EXPECT_EQ(RectsOverlap(c.B, c.A), c.Overlap) << c.Name << " (swapped)";
     }
 }
 

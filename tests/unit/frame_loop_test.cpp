@@ -16,10 +16,10 @@ constexpr uint32_t BeforeWrap(uint32_t Ms) {
 
 TEST(FrameLoop, RunsAFrameOnceTwentyFiveMsHavePassed) {
     const struct {
-        const char* name;
-        uint32_t lastFrame;
-        uint32_t now;
-        bool runs;
+        const char* Name;
+        uint32_t LastFrame;
+        uint32_t Now;
+        bool Runs;
     } cases[] = {
         {"same ms", 1000, 1000, false},
         {"24 ms later", 1000, 1024, false},
@@ -34,20 +34,20 @@ TEST(FrameLoop, RunsAFrameOnceTwentyFiveMsHavePassed) {
         {"clock 25 ms behind", 1000, 975, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TScriptedClock clock(c.now);
+        SCOPED_TRACE(c.Name);
+        TScriptedClock clock(c.Now);
         TRecordingSleeper sleeper;
         TFrameLoop loop(clock, sleeper);
-        loop.LastFrameTime = c.lastFrame;
+        loop.LastFrameTime = c.LastFrame;
         int frames = 0;
         bool done = true;
         const bool ran = loop.Idle([&] { ++frames; }, done);
 
-        EXPECT_EQ(ran, c.runs);
-        EXPECT_EQ(frames, c.runs ? 1 : 0);
-        EXPECT_EQ(loop.LastFrameTime, c.runs ? c.now : c.lastFrame);
+        EXPECT_EQ(ran, c.Runs);
+        EXPECT_EQ(frames, c.Runs ? 1 : 0);
+        EXPECT_EQ(loop.LastFrameTime, c.Runs ? c.Now : c.LastFrame);
         EXPECT_FALSE(done);
-        if (!c.runs) {
+        if (!c.Runs) {
             EXPECT_TRUE(sleeper.Sleeps.empty());
         }
     }
@@ -57,10 +57,10 @@ TEST(FrameLoop, RunsAFrameOnceTwentyFiveMsHavePassed) {
 // is more than nothing.
 TEST(FrameLoop, SleepsUntilThreeMsBeforeTheNextSlot) {
     const struct {
-        const char* name;
-        uint32_t start;
-        uint32_t duration;
-        std::vector<uint32_t> sleeps;
+        const char* Name;
+        uint32_t Start;
+        uint32_t Duration;
+        std::vector<uint32_t> Sleeps;
     } cases[] = {
         {"instant frame", 1000, 0, {22}},
         {"20 ms frame", 1000, 20, {2}},
@@ -74,15 +74,15 @@ TEST(FrameLoop, SleepsUntilThreeMsBeforeTheNextSlot) {
         {"clock wraps during a short frame", BeforeWrap(1), 1, {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TScriptedClock clock(c.start);
+        SCOPED_TRACE(c.Name);
+        TScriptedClock clock(c.Start);
         TRecordingSleeper sleeper;
         TFrameLoop loop(clock, sleeper);
-        loop.LastFrameTime = c.start - 1000;
+        loop.LastFrameTime = c.Start - 1000;
         bool done = true;
-        ASSERT_TRUE(loop.Idle([&] { clock.Time += c.duration; }, done));
-        EXPECT_EQ(loop.LastFrameTime, c.start);
-        EXPECT_EQ(sleeper.Sleeps, c.sleeps);
+        ASSERT_TRUE(loop.Idle([&] { clock.Time += c.Duration; }, done));
+        EXPECT_EQ(loop.LastFrameTime, c.Start);
+        EXPECT_EQ(sleeper.Sleeps, c.Sleeps);
         EXPECT_FALSE(done);
     }
 }
@@ -106,11 +106,11 @@ TEST(FrameLoop, SlowFrameLetsTheNextOneStartAtOnce) {
 // costs its length. Frames then start exactly 25 ms apart, also across the clock's wrap.
 TEST(FrameLoop, KeepsFramesTwentyFiveMsApart) {
     const struct {
-        const char* name;
-        uint32_t start;
-        uint32_t duration;
-        std::vector<uint32_t> frameStarts;
-        std::vector<uint32_t> sleeps;
+        const char* Name;
+        uint32_t Start;
+        uint32_t Duration;
+        std::vector<uint32_t> FrameStarts;
+        std::vector<uint32_t> Sleeps;
     } cases[] = {
         {"from the start of the clock", 0, 0, {25, 50, 75, 100}, {22, 22, 22, 22}},
         {"busy frames", 0, 10, {25, 50, 75, 100}, {12, 12, 12, 12}},
@@ -120,19 +120,19 @@ TEST(FrameLoop, KeepsFramesTwentyFiveMsApart) {
         {"wrap inside a frame", BeforeWrap(30), 10, {BeforeWrap(5), 20, 45, 70}, {12, 12, 12}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TScriptedClock clock(c.start);
+        SCOPED_TRACE(c.Name);
+        TScriptedClock clock(c.Start);
         TRecordingSleeper sleeper(&clock);
         TFrameLoop loop(clock, sleeper);
-        loop.LastFrameTime = c.start;
+        loop.LastFrameTime = c.Start;
         std::vector<uint32_t> starts;
         int idleTurns = 0;
-        while (starts.size() < c.frameStarts.size() && idleTurns < 1000) {
+        while (starts.size() < c.FrameStarts.size() && idleTurns < 1000) {
             bool done = true;
             const bool ran = loop.Idle(
                 [&] {
                     starts.push_back(clock.Time);
-                    clock.Time += c.duration;
+                    clock.Time += c.Duration;
                 },
                 done);
             ASSERT_FALSE(done);
@@ -141,8 +141,8 @@ TEST(FrameLoop, KeepsFramesTwentyFiveMsApart) {
             }
             ++idleTurns;
         }
-        EXPECT_EQ(starts, c.frameStarts);
-        EXPECT_EQ(sleeper.Sleeps, c.sleeps);
+        EXPECT_EQ(starts, c.FrameStarts);
+        EXPECT_EQ(sleeper.Sleeps, c.Sleeps);
     }
 }
 

@@ -131,16 +131,16 @@ std::vector<std::uint8_t> DoublingBlock(int Coded) {
 
 TEST(QDAExpand, LargeSizesAreCountedBeforeTheyAreAllocated) {
     const std::vector<std::uint8_t> packed = DoublingBlock(64);
-    constexpr std::int32_t size = 64 * 65536;
-    ASSERT_GT(static_cast<std::size_t>(size), QDADirectExpansionLimit(packed.size()));
+    constexpr std::int32_t Size = 64 * 65536;
+    ASSERT_GT(static_cast<std::size_t>(Size), QDADirectExpansionLimit(packed.size()));
 
-    const TMemoryStream stream = QDAExpand(packed, size);
-    ASSERT_EQ(stream.Size(), static_cast<std::size_t>(size));
-    EXPECT_EQ(std::count(stream.Bytes().begin(), stream.Bytes().end(), 0), size);
+    const TMemoryStream stream = QDAExpand(packed, Size);
+    ASSERT_EQ(stream.Size(), static_cast<std::size_t>(Size));
+    EXPECT_EQ(std::count(stream.Bytes().begin(), stream.Bytes().end(), 0), Size);
 
     const std::string tooShort = QDADamagedMessage(qdTooShort);
-    ExpectQDAError([&] { QDAExpand(packed, size + 1); }, tooShort);
-    ExpectQDAError([&] { QDAExpand(packed, size - 1); }, QDADamagedMessage(qdTooLong));
+    ExpectQDAError([&] { QDAExpand(packed, Size + 1); }, tooShort);
+    ExpectQDAError([&] { QDAExpand(packed, Size - 1); }, QDADamagedMessage(qdTooLong));
     ExpectQDAError([&] { QDAExpand(packed, std::numeric_limits<std::int32_t>::max()); }, tooShort);
 }
 
@@ -258,7 +258,7 @@ void ExpectSameOutcome(const std::vector<std::uint8_t>& Packed, const TOutcome& 
 // Both passes, on random tables, against the stack expansion: the same bytes when it ends with
 // Size bytes, the same error otherwise, whatever Size is next to the true length.
 TEST(QDAExpand, AgreesWithTheStackExpansion) {
-    constexpr std::size_t probe = 1 << 16;
+    constexpr std::size_t Probe = 1 << 16;
     std::mt19937 random(7);
     int ended = 0;
     for (int round = 0; round < 1500; ++round) {
@@ -267,9 +267,9 @@ TEST(QDAExpand, AgreesWithTheStackExpansion) {
             block = RandomBlock(random);
         }
         const std::vector<std::uint8_t> packed = PackBlocks(blocks);
-        const TOutcome natural = StackExpansion(blocks, probe);
+        const TOutcome natural = StackExpansion(blocks, Probe);
         SCOPED_TRACE(testing::Message() << "round " << round);
-        std::vector<std::size_t> sizes = {0, 1, 17, probe};
+        std::vector<std::size_t> sizes = {0, 1, 17, Probe};
         if (natural.Damage == qdTooShort) {
             ++ended;
             const std::size_t length = natural.Bytes.size();

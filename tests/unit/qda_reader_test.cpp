@@ -189,25 +189,25 @@ TEST(QDALoadData, RejectsDamagedArchives) {
     const std::vector<std::uint8_t> packed =
         Archive(1, {{"b", Bytes({0xFE, 0x7F, 0xFE, 0xFF, 0x03, 0, 0, 0, 0x61, 0x62, 0x63}), 3}});
     const std::int32_t end = static_cast<std::int32_t>(stored.size());
-    constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t Most = std::numeric_limits<std::int32_t>::max();
     std::vector<std::uint8_t> unterminated = stored;
     std::fill_n(unterminated.begin() + EntryAt(0) + 12, 256, 'x');
 
     const std::vector<TDamagedArchive> cases = {
         {"negative Count", With32(stored, 8, -1), qdCountNegative},
         {"Count past the file", With32(stored, 8, 3), qdDirectoryPastEnd},
-        {"largest Count", With32(stored, 8, most), qdDirectoryPastEnd},
+        {"largest Count", With32(stored, 8, Most), qdDirectoryPastEnd},
         {"ID without NUL before the match", unterminated, qdIDUnterminated},
         {"negative Offset", With32(stored, EntryAt(1), -1), qdEntryNegative},
         {"negative Size", With32(stored, EntryAt(1) + 8, -1), qdEntryNegative},
         {"negative PackedSize", With32(packed, EntryAt(0) + 4, -1), qdEntryNegative},
         {"Offset past the file", With32(stored, EntryAt(1), end + 1), qdEntryPastEnd},
         {"stored Size past the file", With32(stored, EntryAt(1) + 8, 2), qdEntryPastEnd},
-        {"largest Size", With32(stored, EntryAt(1) + 8, most), qdEntryPastEnd},
+        {"largest Size", With32(stored, EntryAt(1) + 8, Most), qdEntryPastEnd},
         {"PackedSize past the file", With32(packed, EntryAt(0) + 4, 12), qdEntryPastEnd},
         {"packed data cut by PackedSize", With32(packed, EntryAt(0) + 4, 9), qdTruncated},
         {"expands to fewer than Size", With32(packed, EntryAt(0) + 8, 4), qdTooShort},
-        {"largest packed Size", With32(packed, EntryAt(0) + 8, most), qdTooShort},
+        {"largest packed Size", With32(packed, EntryAt(0) + 8, Most), qdTooShort},
     };
     for (const TDamagedArchive& damaged : cases) {
         SCOPED_TRACE(damaged.Name);

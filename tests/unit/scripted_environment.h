@@ -29,15 +29,15 @@ class TScriptedRandom final : public IRandom {
 
     void Queue(int32_t N, int32_t Value) { Draws_.push_back({N, Value}); }
 
-    int32_t Random(int32_t n) override {
+    int32_t Random(int32_t N) override {
         ++Calls;
         if (Draws_.empty()) {
-            ADD_FAILURE() << "unexpected draw Random(" << n << "): nothing was queued";
+            ADD_FAILURE() << "unexpected draw Random(" << N << "): nothing was queued";
             return 0;
         }
         const TDraw draw = Draws_.front();
         Draws_.pop_front();
-        EXPECT_EQ(n, draw.N) << "draw " << Calls << " asked for the wrong range";
+        EXPECT_EQ(N, draw.N) << "draw " << Calls << " asked for the wrong range";
         return draw.Value;
     }
 

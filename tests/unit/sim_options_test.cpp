@@ -62,8 +62,8 @@ TEST(ParseSimOptions, ReadsEveryOptionInAnyOrder) {
 TEST(ParseSimOptions, RejectsBadCommandLinesWithOneLineNamingTheProblem) {
     const std::string base = "--screen 1024x768 --seed 1 --frames 10 ";
     const struct {
-        std::string line;
-        const char* named;  // part of the message
+        std::string Line;
+        const char* Named;  // part of the message
     } cases[] = {
         {"", "--screen"},
         {"--seed 1 --frames 10", "--screen"},
@@ -113,11 +113,11 @@ TEST(ParseSimOptions, RejectsBadCommandLinesWithOneLineNamingTheProblem) {
         {base + "--sizes =10x10", "--sizes"},
     };
     for (const auto& c : cases) {
-        const TSimParseResult parsed = ParseSimOptions(Words(c.line));
-        EXPECT_FALSE(parsed.Ok) << c.line;
-        EXPECT_NE(parsed.Error.find(c.named), std::string::npos)
-            << c.line << " gave: " << parsed.Error;
-        EXPECT_EQ(parsed.Error.find('\n'), std::string::npos) << c.line;
+        const TSimParseResult parsed = ParseSimOptions(Words(c.Line));
+        EXPECT_FALSE(parsed.Ok) << c.Line;
+        EXPECT_NE(parsed.Error.find(c.Named), std::string::npos)
+            << c.Line << " gave: " << parsed.Error;
+        EXPECT_EQ(parsed.Error.find('\n'), std::string::npos) << c.Line;
     }
 }
 

@@ -32,17 +32,17 @@ bool HoldsRectangle(const TFlyRec& Fly) {
 // its cycle at least once whatever the draws. The rules checked on every frame are the ones
 // that hold however the draws fall.
 TEST(Simulation, FliesKeepTheirRulesOnEveryFrame) {
-    constexpr TSize screen{1024, 768};
-    constexpr int frames = 8000;
+    constexpr TSize Screen{1024, 768};
+    constexpr int Frames = 8000;
     for (const uint64_t seed : {1u, 2u, 3u}) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
-        TSimulation simulation(Options(screen, seed, 5));
+        TSimulation simulation(Options(Screen, seed, 5));
         const std::vector<TFlyRec>& flies = simulation.Swarm().Flies;
         ASSERT_EQ(flies.size(), 5u);
         std::array<int32_t, 5> previous{};
         std::array<std::array<int64_t, 4>, 5> seen{};  // transitions out of each state, per fly
 
-        for (int frame = 1; frame <= frames; ++frame) {
+        for (int frame = 1; frame <= Frames; ++frame) {
             simulation.NextFrame();
             ASSERT_EQ(simulation.FrameNumber(), frame);
             ASSERT_EQ(simulation.FrameStartMs(), 25u * static_cast<uint32_t>(frame));
@@ -61,9 +61,9 @@ TEST(Simulation, FliesKeepTheirRulesOnEveryFrame) {
 
                 if (HoldsRectangle(fly)) {
                     EXPECT_GE(fly.LandX, 80);
-                    EXPECT_LE(fly.LandX, screen.Width - 121);
+                    EXPECT_LE(fly.LandX, Screen.Width - 121);
                     EXPECT_GE(fly.LandY, 80);
-                    EXPECT_LE(fly.LandY, screen.Height - 71);
+                    EXPECT_LE(fly.LandY, Screen.Height - 71);
                     EXPECT_GE(fly.LandWidth, 50);
                     EXPECT_LE(fly.LandWidth, 149);
                     EXPECT_EQ(fly.LandHeight, fly.LandWidth * 3 / 4);

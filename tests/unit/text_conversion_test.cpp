@@ -24,8 +24,8 @@ bool IsLead(unsigned Byte) {
 // The system's own texts, with their code page 932 bytes as Python's 'cp932' codec gives them.
 TEST(Cp932Text, SystemTextsConvertBothWays) {
     const struct {
-        const char* utf8;
-        const char* cp932;
+        const char* Utf8;
+        const char* Cp932;
     } cases[] = {
         {"ソラマメ舎", "\x83\x5C\x83\x89\x83\x7D\x83\x81\x8E\xC9"},  // 0x5C as a trail byte
         {"ピコラの設定", "\x83\x73\x83\x52\x83\x89\x82\xCC\x90\xDD\x92\xE8"},
@@ -38,10 +38,10 @@ TEST(Cp932Text, SystemTextsConvertBothWays) {
         {"", ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.utf8);
-        EXPECT_EQ(Cp932FromUtf8(c.utf8), c.cp932);
-        EXPECT_EQ(Utf8FromCp932(c.cp932), c.utf8);
-        EXPECT_EQ(Cp932FromUtf16(Utf16FromCp932(c.cp932)), c.cp932);
+        SCOPED_TRACE(c.Utf8);
+        EXPECT_EQ(Cp932FromUtf8(c.Utf8), c.Cp932);
+        EXPECT_EQ(Utf8FromCp932(c.Cp932), c.Utf8);
+        EXPECT_EQ(Cp932FromUtf16(Utf16FromCp932(c.Cp932)), c.Cp932);
     }
 }
 
@@ -89,8 +89,8 @@ TEST(Cp932Text, EveryDoubleByteCodeRoundTripsTheWayWindowsDoes) {
 
 TEST(Cp932Text, KnownCodesOfTheExtensions) {
     const struct {
-        char32_t codePoint;
-        const char* cp932;
+        char32_t CodePoint;
+        const char* Cp932;
     } cases[] = {
         {U'亜', "\x88\x9F"},      // first kanji of JIS level 1
         {U'熙', "\xEA\xA4"},      // last kanji of JIS level 2
@@ -105,17 +105,17 @@ TEST(Cp932Text, KnownCodesOfTheExtensions) {
         {U'\u0080', "\x80"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(static_cast<uint32_t>(c.codePoint));
-        EXPECT_EQ(Cp932FromCodePoints(std::u32string(1, c.codePoint)), c.cp932);
+        SCOPED_TRACE(static_cast<uint32_t>(c.CodePoint));
+        EXPECT_EQ(Cp932FromCodePoints(std::u32string(1, c.CodePoint)), c.Cp932);
     }
 }
 
 TEST(Cp932Text, DamagedBytesBecomeReplacementsWithoutReadingPastTheEnd) {
     constexpr char32_t R = ReplacementCharacter;
     const struct {
-        const char* name;
-        std::initializer_list<unsigned char> bytes;
-        std::u32string decoded;
+        const char* Name;
+        std::initializer_list<unsigned char> Bytes;
+        std::u32string Decoded;
     } cases[] = {
         {"lead byte alone", {0x83}, {R}},
         {"lead byte cut off at the end", {'A', 'B', 0x83}, {U'A', U'B', R}},
@@ -127,8 +127,8 @@ TEST(Cp932Text, DamagedBytesBecomeReplacementsWithoutReadingPastTheEnd) {
         {"last lead byte, last trail byte", {0xFC, 0xFC}, {R}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(DecodeExactly(c.bytes), c.decoded);
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(DecodeExactly(c.Bytes), c.Decoded);
     }
 }
 
@@ -149,9 +149,9 @@ TEST(Cp932Text, PrefixNeverEndsInsideADoubleByteCharacter) {
 TEST(UnicodeText, IllFormedUtf8GivesOneReplacementPerMaximalSubpart) {
     constexpr char32_t R = ReplacementCharacter;
     const struct {
-        const char* name;
-        std::string utf8;
-        std::u32string decoded;
+        const char* Name;
+        std::string Utf8;
+        std::u32string Decoded;
     } cases[] = {
         {"four bytes", "\xF0\x9F\x98\x80", U"\U0001F600"},
         {"stray continuation", "a\x80z", {U'a', R, U'z'}},
@@ -164,8 +164,8 @@ TEST(UnicodeText, IllFormedUtf8GivesOneReplacementPerMaximalSubpart) {
         {"never a lead byte", "\xFF", {R}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(CodePointsFromUtf8(c.utf8), c.decoded);
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(CodePointsFromUtf8(c.Utf8), c.Decoded);
     }
     EXPECT_EQ(Utf8FromCodePoints(U"ソ\U0001F600"), "ソ\U0001F600");
     EXPECT_EQ(Utf8FromCodePoints(std::u32string{0xDC00}), "\xEF\xBF\xBD");

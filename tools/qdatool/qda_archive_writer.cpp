@@ -40,7 +40,7 @@ std::string PathText(const std::filesystem::path& FileName) {
 }  // namespace
 
 std::vector<std::uint8_t> QDABuildArchive(std::span<const TQDAItem> Items, bool Packed) {
-    constexpr std::size_t most = std::numeric_limits<std::int32_t>::max();
+    constexpr std::size_t Most = std::numeric_limits<std::int32_t>::max();
     for (std::size_t i = 0; i < Items.size(); ++i) {
         for (std::size_t j = 0; j < i; ++j) {
             if (QDASameID(Items[i].ID, Items[j].ID)) {
@@ -48,7 +48,7 @@ std::vector<std::uint8_t> QDABuildArchive(std::span<const TQDAItem> Items, bool 
             }
         }
     }
-    if (Items.size() > (most - QDAHeaderSize) / QDAEntrySize) {
+    if (Items.size() > (Most - QDAHeaderSize) / QDAEntrySize) {
         throw std::length_error("too many entries for one archive");
     }
 
@@ -58,7 +58,7 @@ std::vector<std::uint8_t> QDABuildArchive(std::span<const TQDAItem> Items, bool 
     std::vector<TQDAEntry> entries;
     for (const TQDAItem& item : Items) {
         data.push_back(Packed ? QDAPackBytes(item.Data) : item.Data);
-        if (item.Data.size() > most || data.back().size() > most - end) {
+        if (item.Data.size() > Most || data.back().size() > Most - end) {
             throw std::length_error("the archive would be larger than 2 GiB");
         }
         TQDAEntry entry;

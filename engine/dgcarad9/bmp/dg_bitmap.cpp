@@ -7,9 +7,9 @@ TDGMemoryBitmap::TDGMemoryBitmap(std::uint32_t Width, std::uint32_t Height, D3DC
 
 void TDGMemoryBitmap::SaveToStream(TMemoryStream& S) const {
     WriteBMP32Header(S, Width_, Height_);
-    for (std::uint32_t Row = Height_; Row-- > 0;) {
-        for (std::uint32_t X = 0; X < Width_; ++X) {
-            WriteLittleEndian(S, Pixel(X, Row), 4);
+    for (std::uint32_t row = Height_; row-- > 0;) {
+        for (std::uint32_t x = 0; x < Width_; ++x) {
+            WriteLittleEndian(S, Pixel(x, row), 4);
         }
     }
 }

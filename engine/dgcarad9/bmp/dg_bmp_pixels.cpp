@@ -10,13 +10,13 @@ namespace {
 // Four 3-byte pixels (twelve bytes, three whole words) as 0x00RRGGBB: fewer, wider moves than
 // byte by byte.
 inline void LoadFour24(const std::uint8_t* Src, std::uint32_t (&Pixels)[4]) {
-    const std::uint32_t W0 = ReadLittle32(Src);
-    const std::uint32_t W1 = ReadLittle32(Src + 4);
-    const std::uint32_t W2 = ReadLittle32(Src + 8);
-    Pixels[0] = W0 & 0xFFFFFFu;
-    Pixels[1] = ((W0 >> 24) | (W1 << 8)) & 0xFFFFFFu;
-    Pixels[2] = ((W1 >> 16) | (W2 << 16)) & 0xFFFFFFu;
-    Pixels[3] = W2 >> 8;
+    const std::uint32_t w0 = ReadLittle32(Src);
+    const std::uint32_t w1 = ReadLittle32(Src + 4);
+    const std::uint32_t w2 = ReadLittle32(Src + 8);
+    Pixels[0] = w0 & 0xFFFFFFu;
+    Pixels[1] = ((w0 >> 24) | (w1 << 8)) & 0xFFFFFFu;
+    Pixels[2] = ((w1 >> 16) | (w2 << 16)) & 0xFFFFFFu;
+    Pixels[3] = w2 >> 8;
 }
 
 // 0x00RRGGBB cut to R5G6B5, as PackARGB does it.
@@ -55,11 +55,11 @@ D3DCOLOR BMPPaletteColor(const std::uint8_t* Entry) {
 
 TBMPRowConverter::TBMPRowConverter(unsigned SrcBytes, D3DFORMAT Format, const TBMPPalette& Palette)
     : SrcBytes_(SrcBytes), DstBytes_(FormatBits(Format) / 8), Format_(Format) {
-    const bool Argb32 = Format == D3DFMT_A8R8G8B8 || Format == D3DFMT_Q8W8V8U8;
-    const bool Xrgb32 = Format == D3DFMT_X8R8G8B8 || Format == D3DFMT_X8L8V8U8;
+    const bool argb32 = Format == D3DFMT_A8R8G8B8 || Format == D3DFMT_Q8W8V8U8;
+    const bool xrgb32 = Format == D3DFMT_X8R8G8B8 || Format == D3DFMT_X8L8V8U8;
     switch (SrcBytes) {
         case 1:
-            Road_ = TRoad::Palette;
+            Road_ = rdPalette;
             for (std::size_t i = 0; i < Palette.size(); ++i) {
                 Palette_[i] = PackColor(Palette[i], Format);
             }
@@ -68,27 +68,27 @@ TBMPRowConverter::TBMPRowConverter(unsigned SrcBytes, D3DFORMAT Format, const TB
             // A 5-bit channel widened by ExpandBits and cut to 5 bits again is itself, and the
             // alpha bit comes back as it was: 1-5-5-5 is A1R5G5B5 unchanged.
             if (Format == D3DFMT_A1R5G5B5) {
-                Road_ = TRoad::Copy;
+                Road_ = rdCopy;
             } else if (Format == D3DFMT_X1R5G5B5) {
-                Road_ = TRoad::Clear16Top;
+                Road_ = rdClear16Top;
             }
             break;
         case 3:
-            if (Argb32) {
-                Road_ = TRoad::Opaque24To32;
-            } else if (Xrgb32) {
-                Road_ = TRoad::Zero24To32;
+            if (argb32) {
+                Road_ = rdOpaque24To32;
+            } else if (xrgb32) {
+                Road_ = rdZero24To32;
             } else if (Format == D3DFMT_R8G8B8) {
-                Road_ = TRoad::Copy;
+                Road_ = rdCopy;
             } else if (Format == D3DFMT_R5G6B5) {
-                Road_ = TRoad::Pack24To565;
+                Road_ = rdPack24To565;
             }
             break;
         case 4:
-            if (Argb32) {
-                Road_ = TRoad::Copy;
-            } else if (Xrgb32) {
-                Road_ = TRoad::Clear32Top;
+            if (argb32) {
+                Road_ = rdCopy;
+            } else if (xrgb32) {
+                Road_ = rdClear32Top;
             }
             break;
         default:
@@ -99,12 +99,12 @@ TBMPRowConverter::TBMPRowConverter(unsigned SrcBytes, D3DFORMAT Format, const TB
 void TBMPRowConverter::Convert(const std::uint8_t* Src, std::uint8_t* Dst,
                                std::size_t Count) const {
     switch (Road_) {
-        case TRoad::Copy:
+        case rdCopy:
             if (Count != 0) {
                 std::memcpy(Dst, Src, Count * SrcBytes_);
             }
             return;
-        case TRoad::Palette:
+        case rdPalette:
             switch (DstBytes_) {
                 case 1:
                     ConvertIndexed<1>(Src, Dst, Count, Palette_);
@@ -121,34 +121,34 @@ void TBMPRowConverter::Convert(const std::uint8_t* Src, std::uint8_t* Dst,
                 default:
                     return;
             }
-        case TRoad::Opaque24To32:
-        case TRoad::Zero24To32: {
-            const std::uint32_t Top = Road_ == TRoad::Opaque24To32 ? 0xFF000000u : 0;
+        case rdOpaque24To32:
+        case rdZero24To32: {
+            const std::uint32_t top = Road_ == rdOpaque24To32 ? 0xFF000000u : 0;
             std::size_t i = 0;
             for (; i + 4 <= Count; i += 4) {
-                std::uint32_t Pixels[4];
-                LoadFour24(Src + 3 * i, Pixels);
+                std::uint32_t pixels[4];
+                LoadFour24(Src + 3 * i, pixels);
                 for (unsigned k = 0; k < 4; ++k) {
-                    WriteLittleN(Dst + 4 * (i + k), Pixels[k] | Top, 4);
+                    WriteLittleN(Dst + 4 * (i + k), pixels[k] | top, 4);
                 }
             }
             for (; i < Count; ++i) {
-                WriteLittleN(Dst + 4 * i, ReadLittle24(Src + 3 * i) | Top, 4);
+                WriteLittleN(Dst + 4 * i, ReadLittle24(Src + 3 * i) | top, 4);
             }
             return;
         }
-        case TRoad::Clear32Top:
+        case rdClear32Top:
             for (std::size_t i = 0; i < Count; ++i) {
                 WriteLittleN(Dst + 4 * i, ReadLittle32(Src + 4 * i) & 0x00FFFFFFu, 4);
             }
             return;
-        case TRoad::Pack24To565: {
+        case rdPack24To565: {
             std::size_t i = 0;
             for (; i + 4 <= Count; i += 4) {
-                std::uint32_t Pixels[4];
-                LoadFour24(Src + 3 * i, Pixels);
+                std::uint32_t pixels[4];
+                LoadFour24(Src + 3 * i, pixels);
                 for (unsigned k = 0; k < 4; ++k) {
-                    WriteLittleN(Dst + 2 * (i + k), To565(Pixels[k]), 2);
+                    WriteLittleN(Dst + 2 * (i + k), To565(pixels[k]), 2);
                 }
             }
             for (; i < Count; ++i) {
@@ -156,12 +156,12 @@ void TBMPRowConverter::Convert(const std::uint8_t* Src, std::uint8_t* Dst,
             }
             return;
         }
-        case TRoad::Clear16Top:
+        case rdClear16Top:
             for (std::size_t i = 0; i < Count; ++i) {
                 WriteLittleN(Dst + 2 * i, ReadLittle16(Src + 2 * i) & 0x7FFFu, 2);
             }
             return;
-        case TRoad::PerPixel:
+        case rdPerPixel:
             break;
     }
     // 1-byte pixels always take the palette road, so these have 2 to 4 bytes.

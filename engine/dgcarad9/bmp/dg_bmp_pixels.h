@@ -33,21 +33,21 @@ class TBMPRowConverter {
     void Convert(const std::uint8_t* Src, std::uint8_t* Dst, std::size_t Count) const;
 
   private:
-    enum class TRoad {
-        PerPixel,      // the rule, pixel by pixel
-        Palette,       // 1 byte: the palette packed once, then looked up
-        Copy,          // the source bytes are already the surface pixels
-        Opaque24To32,  // 3 bytes into A8R8G8B8: the bytes plus alpha 255
-        Zero24To32,    // 3 bytes into X8R8G8B8: the bytes plus a zero top byte
-        Clear32Top,    // 4 bytes into X8R8G8B8: the alpha byte cleared
-        Pack24To565,   // 3 bytes into R5G6B5
-        Clear16Top,    // 1-5-5-5 into X1R5G5B5: the alpha bit cleared
+    enum TRoad : std::uint8_t {
+        rdPerPixel,      // the rule, pixel by pixel
+        rdPalette,       // 1 byte: the palette packed once, then looked up
+        rdCopy,          // the source bytes are already the surface pixels
+        rdOpaque24To32,  // 3 bytes into A8R8G8B8: the bytes plus alpha 255
+        rdZero24To32,    // 3 bytes into X8R8G8B8: the bytes plus a zero top byte
+        rdClear32Top,    // 4 bytes into X8R8G8B8: the alpha byte cleared
+        rdPack24To565,   // 3 bytes into R5G6B5
+        rdClear16Top,    // 1-5-5-5 into X1R5G5B5: the alpha bit cleared
     };
 
     unsigned SrcBytes_;
     unsigned DstBytes_;
     D3DFORMAT Format_;
-    TRoad Road_ = TRoad::PerPixel;
+    TRoad Road_ = rdPerPixel;
     // The palette packed into Format_, for the palette road.
     std::array<std::uint32_t, 256> Palette_{};
 };

@@ -28,8 +28,8 @@ constexpr std::uint64_t PaddedRow(std::uint64_t Bytes) {
 }
 
 std::uint64_t Extent(LONG Low, LONG High, std::uint32_t Limit) {
-    const std::int64_t Size = std::int64_t{High} - std::int64_t{Low};
-    return Size <= 0 ? 0 : std::min<std::uint64_t>(static_cast<std::uint64_t>(Size), Limit);
+    const std::int64_t size = std::int64_t{High} - std::int64_t{Low};
+    return size <= 0 ? 0 : std::min<std::uint64_t>(static_cast<std::uint64_t>(size), Limit);
 }
 
 }  // namespace
@@ -53,113 +53,113 @@ void ReadBMPRows(const TDGLockedRows& Locked, const RECT& Rect, const TDGSurface
         WriteLog(BMPInvalidFileText.Cp932);
         return;
     }
-    const std::uint64_t Start = header.Start;
-    const std::uint32_t PixelOffset = header.PixelOffset;
-    const std::int32_t ImageWidth = header.Width;
-    const std::uint32_t BitCount = header.BitCount;
-    if (BitCount < 8 || BitCount > 32) {
+    const std::uint64_t start = header.Start;
+    const std::uint32_t pixelOffset = header.PixelOffset;
+    const std::int32_t imageWidth = header.Width;
+    const std::uint32_t bitCount = header.BitCount;
+    if (bitCount < 8 || bitCount > 32) {
         ReportFailure(BMPBitDepthText.Cp932);
         return;
     }
 
-    const unsigned DstBytes = FormatBits(Desc.Format) / 8;
-    const unsigned SrcBytes = BitCount / 8;
-    const bool Indexed = Desc.Format == D3DFMT_P8;
-    if (Indexed && SrcBytes > 1) {
+    const unsigned dstBytes = FormatBits(Desc.Format) / 8;
+    const unsigned srcBytes = bitCount / 8;
+    const bool indexed = Desc.Format == D3DFMT_P8;
+    if (indexed && srcBytes > 1) {
         ReportFailure(BMPPaletteTargetText.Cp932);
         return;
     }
     // The palette follows the information header directly, whatever its size field says. A P8
     // surface keeps the indices and never looks at it.
-    TBMPPalette Palette{};
-    if (SrcBytes == 1) {
-        std::array<std::uint8_t, PaletteSize> Entries{};
-        if (!ReadStreamWholly(Stream, Entries.data(), Entries.size())) {
+    TBMPPalette palette{};
+    if (srcBytes == 1) {
+        std::array<std::uint8_t, PaletteSize> entries{};
+        if (!ReadStreamWholly(Stream, entries.data(), entries.size())) {
             WriteLog(BMPLoadReadErrorText.Cp932);
             return;
         }
-        for (std::size_t Index = 0; Index < Palette.size(); ++Index) {
-            Palette[Index] = BMPPaletteColor(&Entries[4 * Index]);
+        for (std::size_t index = 0; index < palette.size(); ++index) {
+            palette[index] = BMPPaletteColor(&entries[4 * index]);
         }
     }
 
     // A negative width, or one whose rows no 32-bit size can hold, describes no picture.
-    if (ImageWidth < 0 ||
-        std::uint64_t(ImageWidth) * std::max(SrcBytes, DstBytes) + 3 > LargestRow) {
+    if (imageWidth < 0 ||
+        std::uint64_t(imageWidth) * std::max(srcBytes, dstBytes) + 3 > LargestRow) {
         WriteLog(BMPInvalidFileText.Cp932);
         return;
     }
-    if (!MoveStreamTo(Stream, Start + PixelOffset)) {
+    if (!MoveStreamTo(Stream, start + pixelOffset)) {
         WriteLog(BMPLoadReadErrorText.Cp932);
         return;
     }
 
-    const std::uint64_t SrcRow = PaddedRow(std::uint64_t(ImageWidth) * SrcBytes);
-    const std::uint64_t DstRow = PaddedRow(std::uint64_t(ImageWidth) * DstBytes);
-    const std::uint64_t Pitch =
+    const std::uint64_t srcRow = PaddedRow(std::uint64_t(imageWidth) * srcBytes);
+    const std::uint64_t dstRow = PaddedRow(std::uint64_t(imageWidth) * dstBytes);
+    const std::uint64_t pitch =
         Locked.Bits == nullptr ? 0 : std::max<std::int32_t>(Locked.Pitch, 0);
-    const std::uint64_t CopyLen = std::min(DstRow, Pitch);
-    const bool BottomUp = header.BottomUp();
-    const std::uint64_t ImageRows = header.Rows();
-    const std::uint64_t Rows = std::min(Extent(Rect.top, Rect.bottom, Desc.Height), ImageRows);
-    const std::uint64_t Cols =
-        std::min(Extent(Rect.left, Rect.right, Desc.Width), std::uint64_t(ImageWidth));
+    const std::uint64_t copyLen = std::min(dstRow, pitch);
+    const bool bottomUp = header.BottomUp();
+    const std::uint64_t imageRows = header.Rows();
+    const std::uint64_t rows = std::min(Extent(Rect.top, Rect.bottom, Desc.Height), imageRows);
+    const std::uint64_t cols =
+        std::min(Extent(Rect.left, Rect.right, Desc.Width), std::uint64_t(imageWidth));
 
     // A bottom-up picture taller than the rectangle starts with the rows that do not fit.
-    if (BottomUp && Rows < ImageRows && !SkipStream(Stream, (ImageRows - Rows) * SrcRow)) {
+    if (bottomUp && rows < imageRows && !SkipStream(Stream, (imageRows - rows) * srcRow)) {
         WriteLog(BMPLoadReadErrorText.Cp932);
         return;
     }
-    if (Rows == 0) {
+    if (rows == 0) {
         return;
     }
 
     // Only the columns that land on the surface are read into memory; the rest of each row is
     // passed over. So the buffers are bounded by the surface, never by the header.
-    const std::size_t ReadLen = static_cast<std::size_t>(PaddedRow(Cols * SrcBytes));
-    const std::uint64_t Passed = SrcRow - ReadLen;
-    const std::size_t Converted = static_cast<std::size_t>(Cols * DstBytes);
+    const std::size_t readLen = static_cast<std::size_t>(PaddedRow(cols * srcBytes));
+    const std::uint64_t passed = srcRow - readLen;
+    const std::size_t converted = static_cast<std::size_t>(cols * dstBytes);
     // Converted pixels beyond the picture's own columns are never written, nor past the pitch.
-    const std::size_t CopyBytes =
-        static_cast<std::size_t>(std::min<std::uint64_t>(CopyLen, Converted));
-    std::vector<std::uint8_t> SrcBuffer(ReadLen);
+    const std::size_t copyBytes =
+        static_cast<std::size_t>(std::min<std::uint64_t>(copyLen, converted));
+    std::vector<std::uint8_t> srcBuffer(readLen);
     // Rows convert straight into the surface, unless the pitch cuts a converted row short.
-    const bool InPlace = CopyBytes == Converted;
-    std::vector<std::uint8_t> DstBuffer(Indexed || InPlace ? 0 : Converted);
-    const TBMPRowConverter Converter(SrcBytes, Desc.Format, Palette);
+    const bool inPlace = copyBytes == converted;
+    std::vector<std::uint8_t> dstBuffer(indexed || inPlace ? 0 : converted);
+    const TBMPRowConverter converter(srcBytes, Desc.Format, palette);
 
-    auto* const First = static_cast<std::uint8_t*>(Locked.Bits);
-    for (std::uint64_t Row = 0; Row < Rows; ++Row) {
-        if (!ReadStreamWholly(Stream, SrcBuffer.data(), ReadLen) || !SkipStream(Stream, Passed)) {
+    auto* const first = static_cast<std::uint8_t*>(Locked.Bits);
+    for (std::uint64_t row = 0; row < rows; ++row) {
+        if (!ReadStreamWholly(Stream, srcBuffer.data(), readLen) || !SkipStream(Stream, passed)) {
             WriteLog(BMPLoadReadErrorText.Cp932);
             return;
         }
-        if (CopyBytes == 0) {
+        if (copyBytes == 0) {
             continue;
         }
         // Bottom-up pictures come last row first, so the top-left pixel lands top-left.
-        const std::uint64_t Target = BottomUp ? Rows - 1 - Row : Row;
-        std::uint8_t* const Dst = First + Target * Pitch;
-        if (Indexed) {
-            std::memcpy(Dst, SrcBuffer.data(), CopyBytes);
-        } else if (InPlace) {
-            Converter.Convert(SrcBuffer.data(), Dst, static_cast<std::size_t>(Cols));
+        const std::uint64_t target = bottomUp ? rows - 1 - row : row;
+        std::uint8_t* const dst = first + target * pitch;
+        if (indexed) {
+            std::memcpy(dst, srcBuffer.data(), copyBytes);
+        } else if (inPlace) {
+            converter.Convert(srcBuffer.data(), dst, static_cast<std::size_t>(cols));
         } else {
-            Converter.Convert(SrcBuffer.data(), DstBuffer.data(), static_cast<std::size_t>(Cols));
-            std::memcpy(Dst, DstBuffer.data(), CopyBytes);
+            converter.Convert(srcBuffer.data(), dstBuffer.data(), static_cast<std::size_t>(cols));
+            std::memcpy(dst, dstBuffer.data(), copyBytes);
         }
     }
 }
 
 void LoadBMP(IDirect3DTexture9* Texture, TDGStream& Stream) {
-    D3DSURFACE_DESC Level{};
-    Texture->GetLevelDesc(0, &Level);
-    D3DLOCKED_RECT Locked{};
-    const HRESULT LockResult = Texture->LockRect(0, &Locked, nullptr, 0);
-    if (CheckHResult(LockResult, DGLoadBMPLockFailedText.Cp932) == D3D_OK) {
-        const RECT Whole{0, 0, static_cast<LONG>(Level.Width), static_cast<LONG>(Level.Height)};
-        ReadBMPRows(TDGLockedRows{Locked.Pitch, Locked.pBits}, Whole,
-                    TDGSurfaceDesc{Level.Format, Level.Width, Level.Height}, Stream);
+    D3DSURFACE_DESC level{};
+    Texture->GetLevelDesc(0, &level);
+    D3DLOCKED_RECT locked{};
+    const HRESULT lockResult = Texture->LockRect(0, &locked, nullptr, 0);
+    if (CheckHResult(lockResult, DGLoadBMPLockFailedText.Cp932) == D3D_OK) {
+        const RECT whole{0, 0, static_cast<LONG>(level.Width), static_cast<LONG>(level.Height)};
+        ReadBMPRows(TDGLockedRows{locked.Pitch, locked.pBits}, whole,
+                    TDGSurfaceDesc{level.Format, level.Width, level.Height}, Stream);
     }
     CheckHResult(Texture->UnlockRect(0), DGLoadBMPUnlockFailedText.Cp932);
 }

@@ -33,8 +33,8 @@ class TDGStreamRef final : public TDGStream {
     void SetPosition(std::uint64_t Position) override {
         using TPosition = decltype(Target_.Position());
         // A position the stream cannot hold lies beyond its end either way.
-        constexpr std::uint64_t largest = std::numeric_limits<TPosition>::max();
-        Target_.SetPosition(static_cast<TPosition>(Position < largest ? Position : largest));
+        constexpr std::uint64_t Largest = std::numeric_limits<TPosition>::max();
+        Target_.SetPosition(static_cast<TPosition>(Position < Largest ? Position : Largest));
     }
 
   private:

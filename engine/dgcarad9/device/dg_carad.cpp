@@ -73,17 +73,17 @@ void TDGCarad::SetWindowMode(std::int32_t Width, std::int32_t Height,
                              D3DMULTISAMPLE_TYPE MultiSampleType, UINT Adapter) {
     OpenLogBlock(DGWindowModeOpenText.Cp932);
     ReleaseDevice();
-    D3DDISPLAYMODE Mode = GetDisplayMode(Adapter);
-    Mode.Width = static_cast<UINT>(Width);
-    Mode.Height = static_cast<UINT>(Height);
-    InitScreenMode(Adapter, true, Mode, MultiSampleType, DepthStencilFormats, SwapEffect,
+    D3DDISPLAYMODE mode = GetDisplayMode(Adapter);
+    mode.Width = static_cast<UINT>(Width);
+    mode.Height = static_cast<UINT>(Height);
+    InitScreenMode(Adapter, true, mode, MultiSampleType, DepthStencilFormats, SwapEffect,
                    PresentationInterval);
 
-    IDGOwnerWindow& Owner = OwnerControl_;
-    const std::int32_t FrameWidth = Owner.OuterWidth() - Owner.ClientWidth();
-    const std::int32_t FrameHeight = Owner.OuterHeight() - Owner.ClientHeight();
-    Owner.PlaceNotTopMostAndShow(Owner.Left(), Owner.Top(), Width + FrameWidth,
-                                 Height + FrameHeight);
+    IDGOwnerWindow& owner = OwnerControl_;
+    const std::int32_t frameWidth = owner.OuterWidth() - owner.ClientWidth();
+    const std::int32_t frameHeight = owner.OuterHeight() - owner.ClientHeight();
+    owner.PlaceNotTopMostAndShow(owner.Left(), owner.Top(), Width + frameWidth,
+                                 Height + frameHeight);
     CloseLogBlock(DGWindowModeCloseText.Cp932);
 }
 
@@ -92,20 +92,20 @@ void TDGCarad::InitScreenMode(UINT Adapter, bool Windowed, const D3DDISPLAYMODE&
                               const std::vector<D3DFORMAT>& DepthStencilFormats,
                               D3DSWAPEFFECT SwapEffect, UINT PresentationInterval) {
     OpenLogBlock(DGScreenModeOpenText.Cp932);
-    D3DPRESENT_PARAMETERS Parameters{};
-    Parameters.BackBufferWidth = Mode.Width;
-    Parameters.BackBufferHeight = Mode.Height;
-    Parameters.BackBufferFormat = Mode.Format;
-    Parameters.BackBufferCount = 0;
-    Parameters.MultiSampleType = MultiSampleType;
-    Parameters.MultiSampleQuality = 0;
-    Parameters.SwapEffect = SwapEffect;
-    Parameters.hDeviceWindow = OwnerControl_.Handle();
-    Parameters.Windowed = Windowed ? AllBitsTrue : FALSE;
-    Parameters.EnableAutoDepthStencil = DepthStencilFormats.empty() ? FALSE : AllBitsTrue;
-    Parameters.Flags = 0;
-    Parameters.FullScreen_RefreshRateInHz = 0;
-    Parameters.PresentationInterval = PresentationInterval;
+    D3DPRESENT_PARAMETERS parameters{};
+    parameters.BackBufferWidth = Mode.Width;
+    parameters.BackBufferHeight = Mode.Height;
+    parameters.BackBufferFormat = Mode.Format;
+    parameters.BackBufferCount = 0;
+    parameters.MultiSampleType = MultiSampleType;
+    parameters.MultiSampleQuality = 0;
+    parameters.SwapEffect = SwapEffect;
+    parameters.hDeviceWindow = OwnerControl_.Handle();
+    parameters.Windowed = Windowed ? AllBitsTrue : FALSE;
+    parameters.EnableAutoDepthStencil = DepthStencilFormats.empty() ? FALSE : AllBitsTrue;
+    parameters.Flags = 0;
+    parameters.FullScreen_RefreshRateInHz = 0;
+    parameters.PresentationInterval = PresentationInterval;
 
     // Without Direct3D (its creation failed and halting is off) there is nothing to ask:
     // the device stays missing and that is reported as a failed creation.
@@ -115,14 +115,14 @@ void TDGCarad::InitScreenMode(UINT Adapter, bool Windowed, const D3DDISPLAYMODE&
         return;
     }
 
-    D3DADAPTER_IDENTIFIER9 Identifier{};
-    Direct3D_->GetAdapterIdentifier(Adapter, 0, &Identifier);
-    WriteDetailLog(DGFormat(DGDriverFormat.Cp932, Identifier.Driver));
-    WriteDetailLog(DGFormat(DGDescriptionFormat.Cp932, Identifier.Description));
-    WriteDetailLog(DGFormat(DGAdapterIdsFormat.Cp932, static_cast<unsigned>(Identifier.VendorId),
-                            static_cast<unsigned>(Identifier.DeviceId),
-                            static_cast<unsigned>(Identifier.SubSysId),
-                            static_cast<unsigned>(Identifier.Revision)));
+    D3DADAPTER_IDENTIFIER9 identifier{};
+    Direct3D_->GetAdapterIdentifier(Adapter, 0, &identifier);
+    WriteDetailLog(DGFormat(DGDriverFormat.Cp932, identifier.Driver));
+    WriteDetailLog(DGFormat(DGDescriptionFormat.Cp932, identifier.Description));
+    WriteDetailLog(DGFormat(DGAdapterIdsFormat.Cp932, static_cast<unsigned>(identifier.VendorId),
+                            static_cast<unsigned>(identifier.DeviceId),
+                            static_cast<unsigned>(identifier.SubSysId),
+                            static_cast<unsigned>(identifier.Revision)));
     if (Windowed) {
         WriteDetailLog(DGFormat(DGWindowedModeFormat.Cp932, static_cast<int>(Mode.Width),
                                 static_cast<int>(Mode.Height)));
@@ -130,28 +130,28 @@ void TDGCarad::InitScreenMode(UINT Adapter, bool Windowed, const D3DDISPLAYMODE&
         WriteDetailLog(DGFormat(DGFullScreenModeFormat.Cp932, static_cast<int>(Mode.Width),
                                 static_cast<int>(Mode.Height), static_cast<int>(Mode.RefreshRate),
                                 D3DFormatName(Mode.Format).c_str()));
-        Parameters.FullScreen_RefreshRateInHz = Mode.RefreshRate;
+        parameters.FullScreen_RefreshRateInHz = Mode.RefreshRate;
     }
 
-    D3DCAPS9 Caps{};
-    const bool HalUsable =
-        !FAILED(Direct3D_->GetDeviceCaps(Adapter, D3DDEVTYPE_HAL, &Caps)) && !UseREFDevice;
-    const D3DDEVTYPE Type = HalUsable ? D3DDEVTYPE_HAL : D3DDEVTYPE_REF;
-    WriteDetailLog(HalUsable ? DGUseHardwareText.Cp932 : DGUseEmulationText.Cp932);
-    Parameters.AutoDepthStencilFormat =
-        ChooseDepthStencilFormat(Type, Adapter, Parameters, DepthStencilFormats);
+    D3DCAPS9 caps{};
+    const bool halUsable =
+        !FAILED(Direct3D_->GetDeviceCaps(Adapter, D3DDEVTYPE_HAL, &caps)) && !UseREFDevice;
+    const D3DDEVTYPE type = halUsable ? D3DDEVTYPE_HAL : D3DDEVTYPE_REF;
+    WriteDetailLog(halUsable ? DGUseHardwareText.Cp932 : DGUseEmulationText.Cp932);
+    parameters.AutoDepthStencilFormat =
+        ChooseDepthStencilFormat(type, Adapter, parameters, DepthStencilFormats);
     WriteDetailLog(std::string(DGDepthStencilFormatText.Cp932) +
-                   D3DFormatName(Parameters.AutoDepthStencilFormat));
-    DWORD Behavior = D3DCREATE_SOFTWARE_VERTEXPROCESSING;
-    if (HalUsable) {
-        if ((Caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) != 0 && !UseSoftwareVertexProcessing) {
+                   D3DFormatName(parameters.AutoDepthStencilFormat));
+    DWORD behavior = D3DCREATE_SOFTWARE_VERTEXPROCESSING;
+    if (halUsable) {
+        if ((caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) != 0 && !UseSoftwareVertexProcessing) {
             WriteDetailLog(DGUseHardwareTnLText.Cp932);
-            Behavior = D3DCREATE_HARDWARE_VERTEXPROCESSING;
+            behavior = D3DCREATE_HARDWARE_VERTEXPROCESSING;
         } else {
             WriteDetailLog(DGUseSoftwareTnLText.Cp932);
         }
     }
-    CreateDeviceObjects(Adapter, Type, OwnerControl_.Handle(), Behavior, Parameters);
+    CreateDeviceObjects(Adapter, type, OwnerControl_.Handle(), behavior, parameters);
     CloseLogBlock(DGScreenModeCloseText.Cp932);
 }
 
@@ -159,11 +159,11 @@ D3DFORMAT TDGCarad::ChooseDepthStencilFormat(D3DDEVTYPE DeviceType, UINT Adapter
                                              const D3DPRESENT_PARAMETERS& Parameters,
                                              const std::vector<D3DFORMAT>& Candidates) {
     if (Parameters.EnableAutoDepthStencil != FALSE && Direct3D_ != nullptr) {
-        for (D3DFORMAT Candidate : Candidates) {
+        for (D3DFORMAT candidate : Candidates) {
             if (Direct3D_->CheckDepthStencilMatch(Adapter, DeviceType, Parameters.BackBufferFormat,
                                                   Parameters.BackBufferFormat,
-                                                  Candidate) == D3D_OK) {
-                return Candidate;
+                                                  candidate) == D3D_OK) {
+                return candidate;
             }
         }
     }
@@ -178,15 +178,15 @@ void TDGCarad::CreateDeviceObjects(UINT Adapter, D3DDEVTYPE DeviceType, HWND Foc
         ReleaseDevice();
     }
     WriteDetailLog(DGCreateDeviceText.Cp932);
-    HRESULT Result = D3DERR_INVALIDCALL;
+    HRESULT result = D3DERR_INVALIDCALL;
     if (Direct3D_ != nullptr) {
-        Result = Direct3D_->CreateDevice(Adapter, DeviceType, FocusWindow, BehaviorFlags,
+        result = Direct3D_->CreateDevice(Adapter, DeviceType, FocusWindow, BehaviorFlags,
                                          &Parameters, &Device_);
     }
-    if (FAILED(Result)) {
+    if (FAILED(result)) {
         Device_ = nullptr;
     }
-    CheckHResult(Result, DGCreateDeviceFailedText.Cp932);
+    CheckHResult(result, DGCreateDeviceFailedText.Cp932);
 
     BackBufferCount_ = static_cast<std::int32_t>(Parameters.BackBufferCount);
     FetchSurfaces();
@@ -249,10 +249,10 @@ void TDGCarad::ReleaseDevice() {
 void TDGCarad::ResetDevice() {
     OpenLogBlock(DGResetOpenText.Cp932);
     Resources_.BeforeResetAllResources();
-    for (IDirect3DSurface9*& BackBuffer : BackBuffers_) {
-        if (BackBuffer != nullptr) {
-            BackBuffer->Release();
-            BackBuffer = nullptr;
+    for (IDirect3DSurface9*& backBuffer : BackBuffers_) {
+        if (backBuffer != nullptr) {
+            backBuffer->Release();
+            backBuffer = nullptr;
         }
     }
     if (DepthStencilSurface_ != nullptr) {
@@ -260,18 +260,18 @@ void TDGCarad::ResetDevice() {
         DepthStencilSurface_ = nullptr;
     }
     // Reset may rewrite what it is given; the stored parameters stay as creation left them.
-    D3DPRESENT_PARAMETERS Parameters = PresentParameters_;
-    const HRESULT Result = Device_ != nullptr ? Device_->Reset(&Parameters) : D3DERR_INVALIDCALL;
-    CheckHResult(Result, DGResetFailedText.Cp932);
+    D3DPRESENT_PARAMETERS parameters = PresentParameters_;
+    const HRESULT result = Device_ != nullptr ? Device_->Reset(&parameters) : D3DERR_INVALIDCALL;
+    CheckHResult(result, DGResetFailedText.Cp932);
     FetchSurfaces();
     Resources_.AfterResetAllResources();
     CloseLogBlock(DGResetCloseText.Cp932);
 }
 
 D3DDISPLAYMODE TDGCarad::GetDisplayMode(UINT Adapter) const {
-    D3DDISPLAYMODE Mode{};
+    D3DDISPLAYMODE mode{};
     if (Direct3D_ != nullptr) {
-        Direct3D_->GetAdapterDisplayMode(Adapter, &Mode);
+        Direct3D_->GetAdapterDisplayMode(Adapter, &mode);
     }
-    return Mode;
+    return mode;
 }

@@ -15,7 +15,7 @@ void MaskFloatingPointExceptions() {
 #endif
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
     // long double still runs on the x87 unit.
-    const std::uint16_t ControlWord = 0x133F;
-    __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(ControlWord));
+    const std::uint16_t controlWord = 0x133F;
+    __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(controlWord));
 #endif
 }

@@ -32,21 +32,21 @@ std::int32_t TDGResourceRegistry::RegisterResource(IDGResourceOwner& Owner, cons
         // not reach the new entry.
         ReportFailure(DGRegisterDuringWalkText.Cp932);
     }
-    const std::int32_t ID = NextResourceID_;
-    auto Entry = std::make_shared<TEntry>();
-    Entry->OwnerClassName = Owner.ClassName();
-    WriteDetailLog(DGFormat(DGRegisterResourceFormat.Cp932, Entry->OwnerClassName.c_str(),
-                            static_cast<int>(ID), Name.c_str()));
-    Entry->Desc = TDGResourceDesc{ID,
+    const std::int32_t id = NextResourceID_;
+    auto entry = std::make_shared<TEntry>();
+    entry->OwnerClassName = Owner.ClassName();
+    WriteDetailLog(DGFormat(DGRegisterResourceFormat.Cp932, entry->OwnerClassName.c_str(),
+                            static_cast<int>(id), Name.c_str()));
+    entry->Desc = TDGResourceDesc{id,
                                   Name,
                                   &Owner,
                                   std::move(OnRelease),
                                   std::move(OnRebuild),
                                   std::move(OnBeforeReset),
                                   std::move(OnAfterReset)};
-    Resources_.push_back(std::move(Entry));
+    Resources_.push_back(std::move(entry));
     ++NextResourceID_;
-    return ID;
+    return id;
 }
 
 void TDGResourceRegistry::UnregisterResource(std::int32_t ID) {
@@ -54,12 +54,12 @@ void TDGResourceRegistry::UnregisterResource(std::int32_t ID) {
         // Forbidden, but done anyway: refusing would leave an entry whose owner is gone.
         ReportFailure(DGFormat(DGUnregisterDuringWalkFormat.Cp932, static_cast<int>(ID)));
     }
-    for (std::size_t Index = 0; Index < Resources_.size(); ++Index) {
-        const TEntry& Entry = *Resources_[Index];
-        if (Entry.Desc.ID == ID) {
-            WriteDetailLog(DGFormat(DGUnregisterResourceFormat.Cp932, Entry.OwnerClassName.c_str(),
-                                    static_cast<int>(ID), Entry.Desc.Name.c_str()));
-            RemoveAt(Index);
+    for (std::size_t index = 0; index < Resources_.size(); ++index) {
+        const TEntry& entry = *Resources_[index];
+        if (entry.Desc.ID == ID) {
+            WriteDetailLog(DGFormat(DGUnregisterResourceFormat.Cp932, entry.OwnerClassName.c_str(),
+                                    static_cast<int>(ID), entry.Desc.Name.c_str()));
+            RemoveAt(index);
             return;
         }
     }
@@ -86,18 +86,18 @@ void TDGResourceRegistry::AfterResetAllResources() {
 
 void TDGResourceRegistry::DestroyRegisteredOwners() {
     while (!Resources_.empty()) {
-        const std::shared_ptr<TEntry> First = Resources_.front();
-        WriteDetailLog(DGFormat(DGResourceNotReleasedFormat.Cp932, static_cast<int>(First->Desc.ID),
-                                First->Desc.Name.c_str()));
-        First->Desc.Owner->DestroyOwner();
-        if (!First->Removed) {
+        const std::shared_ptr<TEntry> first = Resources_.front();
+        WriteDetailLog(DGFormat(DGResourceNotReleasedFormat.Cp932, static_cast<int>(first->Desc.ID),
+                                first->Desc.Name.c_str()));
+        first->Desc.Owner->DestroyOwner();
+        if (!first->Removed) {
             // The owner broke its duty to unregister: drop the entry without a callback, or
             // this loop would never end.
-            ReportFailure(DGFormat(DGResourceNotUnregisteredFormat.Cp932, First->OwnerClassName.c_str(),
-                                    static_cast<int>(First->Desc.ID), First->Desc.Name.c_str()));
-            for (std::size_t Index = 0; Index < Resources_.size(); ++Index) {
-                if (Resources_[Index] == First) {
-                    RemoveAt(Index);
+            ReportFailure(DGFormat(DGResourceNotUnregisteredFormat.Cp932, first->OwnerClassName.c_str(),
+                                    static_cast<int>(first->Desc.ID), first->Desc.Name.c_str()));
+            for (std::size_t index = 0; index < Resources_.size(); ++index) {
+                if (Resources_[index] == first) {
+                    RemoveAt(index);
                     break;
                 }
             }
@@ -106,18 +106,18 @@ void TDGResourceRegistry::DestroyRegisteredOwners() {
 }
 
 void TDGResourceRegistry::Walk(TDGResourceProc TDGResourceDesc::*Callback) {
-    const TWalkGuard Guard(RunningWalks_);
+    const TWalkGuard guard(RunningWalks_);
     // A copy of the list, so a callback that registers or unregisters (reported, see above)
     // cannot disturb the iteration.
-    const std::vector<std::shared_ptr<TEntry>> Snapshot = Resources_;
-    for (const std::shared_ptr<TEntry>& Entry : Snapshot) {
-        if (Entry->Removed) {
+    const std::vector<std::shared_ptr<TEntry>> snapshot = Resources_;
+    for (const std::shared_ptr<TEntry>& entry : snapshot) {
+        if (entry->Removed) {
             continue;
         }
         // The snapshot keeps the entry, and so the running function, alive even if the
         // callback removes its own entry.
-        if (const TDGResourceProc& Proc = Entry->Desc.*Callback) {
-            Proc();
+        if (const TDGResourceProc& proc = entry->Desc.*Callback) {
+            proc();
         }
     }
 }

@@ -23,11 +23,11 @@ namespace {
 
 // The smallest power of two not below Value, counting from 1.
 std::uint32_t PowerOfTwoAtLeast(std::uint32_t Value) {
-    std::uint64_t Power = 1;
-    while (Power < Value) {
-        Power <<= 1;
+    std::uint64_t power = 1;
+    while (power < Value) {
+        power <<= 1;
     }
-    return static_cast<std::uint32_t>(Power);
+    return static_cast<std::uint32_t>(power);
 }
 
 
@@ -35,16 +35,16 @@ std::uint32_t PowerOfTwoAtLeast(std::uint32_t Value) {
 
 // The whole file in memory; a file that cannot be opened or read throws.
 TMemoryStream ReadWholeFile(const std::string& FileName) {
-    std::ifstream File(PathFromCp932(FileName), std::ios::binary);
-    if (!File) {
+    std::ifstream file(PathFromCp932(FileName), std::ios::binary);
+    if (!file) {
         throw std::runtime_error("cannot open the file");
     }
-    std::vector<std::uint8_t> Bytes((std::istreambuf_iterator<char>(File)),
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
                                     std::istreambuf_iterator<char>());
-    if (File.bad()) {
+    if (file.bad()) {
         throw std::runtime_error("cannot read the file");
     }
-    return TMemoryStream(std::move(Bytes));
+    return TMemoryStream(std::move(bytes));
 }
 
 struct TFill {
@@ -54,19 +54,19 @@ struct TFill {
 
 std::uint32_t FillPixel(TDGTexture& Texture, std::uint32_t Pixel, std::int32_t, std::int32_t,
                         void* Data) {
-    const TFill& Fill = *static_cast<const TFill*>(Data);
-    if (!Fill.KeepAlpha) {
-        return PackColor(Fill.Colour, Texture.Format);
+    const TFill& fill = *static_cast<const TFill*>(Data);
+    if (!fill.KeepAlpha) {
+        return PackColor(fill.Colour, Texture.Format);
     }
-    const D3DCOLOR Old = UnpackColor(Pixel, Texture.Format);
-    return PackColor((Old & 0xFF000000u) | (Fill.Colour & 0x00FFFFFFu), Texture.Format);
+    const D3DCOLOR old = UnpackColor(Pixel, Texture.Format);
+    return PackColor((old & 0xFF000000u) | (fill.Colour & 0x00FFFFFFu), Texture.Format);
 }
 
 std::uint32_t KeyPixel(TDGTexture& Texture, std::uint32_t Pixel, std::int32_t, std::int32_t,
                        void* Data) {
-    const D3DCOLOR Key = *static_cast<const D3DCOLOR*>(Data);
-    const D3DCOLOR Colour = UnpackColor(Pixel, Texture.Format) & 0x00FFFFFFu;
-    return PackColor(Colour == Key ? Colour : Colour | 0xFF000000u, Texture.Format);
+    const D3DCOLOR key = *static_cast<const D3DCOLOR*>(Data);
+    const D3DCOLOR colour = UnpackColor(Pixel, Texture.Format) & 0x00FFFFFFu;
+    return PackColor(colour == key ? colour : colour | 0xFF000000u, Texture.Format);
 }
 
 }  // namespace
@@ -104,37 +104,37 @@ void TDGTexture::Finish() {
         Texture = nullptr;
     }
     Backup.reset();
-    TDGCarad& Owner = *Carad;
+    TDGCarad& owner = *Carad;
     // Off first: the component ends every texture it still finds only once.
     Carad = nullptr;
-    Owner.Resources().UnregisterResource(ID);
+    owner.Resources().UnregisterResource(ID);
 }
 
 void TDGTexture::SetSize(std::uint32_t NewWidth, std::uint32_t NewHeight) {
     Width = NewWidth;
     Height = NewHeight;
-    D3DCAPS9 Caps{};
+    D3DCAPS9 caps{};
     if (Carad->Direct3D() != nullptr) {
-        Carad->Direct3D()->GetDeviceCaps(Carad->Adapter(), Carad->DeviceType(), &Caps);
+        Carad->Direct3D()->GetDeviceCaps(Carad->Adapter(), Carad->DeviceType(), &caps);
     }
-    if (NewWidth > Caps.MaxTextureWidth || NewHeight > Caps.MaxTextureHeight) {
-        WriteDetailLog(DGFormat(DGTextureTooLargeFormat.Cp932, static_cast<int>(Caps.MaxTextureWidth),
-                                static_cast<int>(Caps.MaxTextureHeight)));
+    if (NewWidth > caps.MaxTextureWidth || NewHeight > caps.MaxTextureHeight) {
+        WriteDetailLog(DGFormat(DGTextureTooLargeFormat.Cp932, static_cast<int>(caps.MaxTextureWidth),
+                                static_cast<int>(caps.MaxTextureHeight)));
     }
-    std::uint32_t W = NewWidth;
-    std::uint32_t H = NewHeight;
-    if ((Caps.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY) != 0) {
-        W = H = std::max(W, H);
+    std::uint32_t w = NewWidth;
+    std::uint32_t h = NewHeight;
+    if ((caps.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY) != 0) {
+        w = h = std::max(w, h);
     }
-    if ((Caps.TextureCaps & D3DPTEXTURECAPS_POW2) != 0) {
-        W = PowerOfTwoAtLeast(W);
-        H = PowerOfTwoAtLeast(H);
+    if ((caps.TextureCaps & D3DPTEXTURECAPS_POW2) != 0) {
+        w = PowerOfTwoAtLeast(w);
+        h = PowerOfTwoAtLeast(h);
     }
-    TexWidth = W;
-    TexHeight = H;
+    TexWidth = w;
+    TexHeight = h;
     MaxU = static_cast<float>(static_cast<double>(Width) / TexWidth);
     MaxV = static_cast<float>(static_cast<double>(Height) / TexHeight);
-    CreateTextureObject(W, H);
+    CreateTextureObject(w, h);
     if (Pool != D3DPOOL_DEFAULT) {
         FillRect(RECT{0, 0, static_cast<LONG>(TexWidth), static_cast<LONG>(TexHeight)}, FillColor,
                  false);
@@ -153,39 +153,39 @@ void TDGTexture::CreateTextureObject(std::uint32_t W, std::uint32_t H) {
     }
     Format = ChooseFormat();
     WriteDetailLog(DGFormat(DGTextureFormatFormat.Cp932, D3DFormatName(Format).c_str()));
-    IDirect3DDevice9* Device = Carad->Device();
-    const HRESULT Result = Device == nullptr ? D3DERR_INVALIDCALL
-                                             : Device->CreateTexture(W, H, Levels, Usage, Format,
+    IDirect3DDevice9* device = Carad->Device();
+    const HRESULT result = device == nullptr ? D3DERR_INVALIDCALL
+                                             : device->CreateTexture(W, H, Levels, Usage, Format,
                                                                      Pool, &Texture, nullptr);
-    if (Result != D3D_OK) {
+    if (result != D3D_OK) {
         Texture = nullptr;
     }
-    CheckHResult(Result, DGTextureCreateFailedText.Cp932);
-    if (Device != nullptr) {
+    CheckHResult(result, DGTextureCreateFailedText.Cp932);
+    if (device != nullptr) {
         WriteDetailLog(
-            DGFormat(DGTextureMemoryFormat.Cp932, Device->GetAvailableTextureMem() / 1048576.0));
+            DGFormat(DGTextureMemoryFormat.Cp932, device->GetAvailableTextureMem() / 1048576.0));
     }
     BytesPerPixel = static_cast<std::int32_t>(FormatBits(Format) / 8);
 }
 
 D3DFORMAT TDGTexture::ChooseFormat() {
-    D3DFORMAT Adapter = Carad->BackBufferFormat();
+    D3DFORMAT adapter = Carad->BackBufferFormat();
     if (Carad->BackBufferCount() > 0 && Carad->BackBuffers(0) != nullptr) {
-        D3DSURFACE_DESC Desc{};
-        if (Carad->BackBuffers(0)->GetDesc(&Desc) == D3D_OK) {
-            Adapter = Desc.Format;
+        D3DSURFACE_DESC desc{};
+        if (Carad->BackBuffers(0)->GetDesc(&desc) == D3D_OK) {
+            adapter = desc.Format;
         }
     }
     if (Carad->Direct3D() == nullptr) {
-        return Adapter;
+        return adapter;
     }
-    for (const D3DFORMAT Candidate : Formats) {
-        if (Carad->Direct3D()->CheckDeviceFormat(Carad->Adapter(), Carad->DeviceType(), Adapter,
-                                                 Usage, D3DRTYPE_TEXTURE, Candidate) == D3D_OK) {
-            return Candidate;
+    for (const D3DFORMAT candidate : Formats) {
+        if (Carad->Direct3D()->CheckDeviceFormat(Carad->Adapter(), Carad->DeviceType(), adapter,
+                                                 Usage, D3DRTYPE_TEXTURE, candidate) == D3D_OK) {
+            return candidate;
         }
     }
-    return Adapter;
+    return adapter;
 }
 
 void TDGTexture::LoadBMPStream(TDGStream& S) {
@@ -207,9 +207,9 @@ void TDGTexture::LoadFromFile(const std::string& Source, const std::string& Arch
     if (Archive.empty()) {
         WriteDetailLog(DGFormat(DGTextureLoadFileFormat.Cp932, ID, Name.c_str(), Source.c_str()));
         try {
-            TMemoryStream File = ReadWholeFile(Source);
-            TDGStreamRef<TMemoryStream> S(File);
-            LoadBMPStream(S);
+            TMemoryStream file = ReadWholeFile(Source);
+            TDGStreamRef<TMemoryStream> s(file);
+            LoadBMPStream(s);
         } catch (const std::exception&) {
             ReportFailure(Source + DGTextureReadErrorText.Cp932);
         }
@@ -220,9 +220,9 @@ void TDGTexture::LoadFromFile(const std::string& Source, const std::string& Arch
     WriteDetailLog(
         DGFormat(DGTextureLoadArchiveFormat.Cp932, ID, Name.c_str(), Archive.c_str(), Source.c_str()));
     try {
-        TMemoryStream Entry = QDALoadData(PathFromCp932(Archive), Source);
-        TDGStreamRef<TMemoryStream> S(Entry);
-        LoadBMPStream(S);
+        TMemoryStream entry = QDALoadData(PathFromCp932(Archive), Source);
+        TDGStreamRef<TMemoryStream> s(entry);
+        LoadBMPStream(s);
     } catch (const std::exception&) {
         ReportFailure(Source + DGTextureArchiveAtText.Cp932 + Archive + DGTextureReadErrorText.Cp932);
     }
@@ -243,36 +243,36 @@ void TDGTexture::LoadFromStream(TDGStream& S) {
 
 void TDGTexture::LoadFromBitmap(const IDGBitmap& B) {
     WriteDetailLog(DGFormat(DGTextureLoadBitmapFormat.Cp932, ID));
-    TMemoryStream Picture;
+    TMemoryStream picture;
     try {
-        B.SaveToStream(Picture);
+        B.SaveToStream(picture);
     } catch (const std::exception&) {
         // A bitmap that cannot write itself leaves an empty stream, which fails like one.
-        Picture = TMemoryStream();
+        picture = TMemoryStream();
     }
-    Picture.SetPosition(0);
-    TDGStreamRef<TMemoryStream> S(Picture);
-    LoadFromStream(S);
+    picture.SetPosition(0);
+    TDGStreamRef<TMemoryStream> s(picture);
+    LoadFromStream(s);
     SourceKind = srcDirect;
 }
 
 void TDGTexture::SaveBMPToStream(TMemoryStream& S) {
     WriteBMP32Header(S, Width, Height);
-    D3DLOCKED_RECT Lock{};
+    D3DLOCKED_RECT lock{};
     LockRect(0, RECT{0, 0, static_cast<LONG>(Width), static_cast<LONG>(Height)}, D3DLOCK_READONLY,
-             Lock);
+             lock);
     if (!Locked) {
         // Nothing to copy (reported already); the picture stays black and transparent.
-        const std::vector<std::uint8_t> Zeros(std::size_t{Width} * Height * 4);
-        S.Write(Zeros.data(), Zeros.size());
+        const std::vector<std::uint8_t> zeros(std::size_t{Width} * Height * 4);
+        S.Write(zeros.data(), zeros.size());
         return;
     }
-    const auto* Bits = static_cast<const std::uint8_t*>(Lock.pBits);
-    for (std::uint32_t Row = Height; Row-- > 0;) {
-        const std::uint8_t* At = Bits + static_cast<std::ptrdiff_t>(Row) * Lock.Pitch;
-        for (std::uint32_t X = 0; X < Width; ++X) {
-            WriteLittleEndian(S, UnpackColor(ReadLittleN(At, BytesPerPixel), Format), 4);
-            At += BytesPerPixel;
+    const auto* bits = static_cast<const std::uint8_t*>(lock.pBits);
+    for (std::uint32_t row = Height; row-- > 0;) {
+        const std::uint8_t* at = bits + static_cast<std::ptrdiff_t>(row) * lock.Pitch;
+        for (std::uint32_t x = 0; x < Width; ++x) {
+            WriteLittleEndian(S, UnpackColor(ReadLittleN(at, BytesPerPixel), Format), 4);
+            at += BytesPerPixel;
         }
     }
     UnlockRect();
@@ -295,9 +295,9 @@ void TDGTexture::LockRect(UINT Level, const RECT& Rect, DWORD Flags, D3DLOCKED_R
     }
     LockArea = Rect;
     LockLevel = Level;
-    const HRESULT Result = Texture->LockRect(Level, &LockedRect, &Rect, Flags);
-    Locked = Result == D3D_OK;
-    CheckHResult(Result, DGTextureLockFailedText.Cp932);
+    const HRESULT result = Texture->LockRect(Level, &LockedRect, &Rect, Flags);
+    Locked = result == D3D_OK;
+    CheckHResult(result, DGTextureLockFailedText.Cp932);
     if (Locked) {
         Out = LockedRect;
     }
@@ -311,30 +311,30 @@ void TDGTexture::UnlockRect() {
 }
 
 void TDGTexture::ForEachPixel(const RECT& Rect, TDGPixelFunc F, void* Data) {
-    D3DLOCKED_RECT Lock{};
-    LockRect(0, Rect, 0, Lock);
+    D3DLOCKED_RECT lock{};
+    LockRect(0, Rect, 0, lock);
     if (!Locked) {
         return;
     }
-    auto* Bits = static_cast<std::uint8_t*>(Lock.pBits);
-    for (LONG Y = Rect.top; Y < Rect.bottom; ++Y) {
-        std::uint8_t* At = Bits + static_cast<std::ptrdiff_t>(Y - Rect.top) * Lock.Pitch;
-        for (LONG X = Rect.left; X < Rect.right; ++X) {
-            WriteLittleN(At, F(*this, ReadLittleN(At, BytesPerPixel), X, Y, Data), BytesPerPixel);
-            At += BytesPerPixel;
+    auto* bits = static_cast<std::uint8_t*>(lock.pBits);
+    for (LONG y = Rect.top; y < Rect.bottom; ++y) {
+        std::uint8_t* at = bits + static_cast<std::ptrdiff_t>(y - Rect.top) * lock.Pitch;
+        for (LONG x = Rect.left; x < Rect.right; ++x) {
+            WriteLittleN(at, F(*this, ReadLittleN(at, BytesPerPixel), x, y, Data), BytesPerPixel);
+            at += BytesPerPixel;
         }
     }
     UnlockRect();
 }
 
 void TDGTexture::FillRect(const RECT& Rect, D3DCOLOR Colour, bool KeepAlpha) {
-    TFill Fill{Colour, KeepAlpha};
-    ForEachPixel(Rect, FillPixel, &Fill);
+    TFill fill{Colour, KeepAlpha};
+    ForEachPixel(Rect, FillPixel, &fill);
 }
 
 void TDGTexture::SetColorKey(const RECT& Rect, D3DCOLOR Colour) {
-    D3DCOLOR Key = UnpackColor(PackColor(Colour, Format), Format) & 0x00FFFFFFu;
-    ForEachPixel(Rect, KeyPixel, &Key);
+    D3DCOLOR key = UnpackColor(PackColor(Colour, Format), Format) & 0x00FFFFFFu;
+    ForEachPixel(Rect, KeyPixel, &key);
 }
 
 void TDGTexture::ReleaseTexture() {
@@ -359,8 +359,8 @@ void TDGTexture::RebuildTexture() {
     } else if (KeepContent && SourceKind == srcArchive) {
         LoadFromFile(EntryName, ArchiveName);
     } else if (KeepContent && Backup != nullptr) {
-        TDGStreamRef<TMemoryStream> S(*Backup);
-        LoadFromStream(S);
+        TDGStreamRef<TMemoryStream> s(*Backup);
+        LoadFromStream(s);
         Backup.reset();
     } else {
         // A default-pool texture comes back empty; so does a direct picture of which no copy

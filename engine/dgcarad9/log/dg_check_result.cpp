@@ -9,13 +9,13 @@
 namespace {
 
 int& ExitCode() {
-    static int Code = 0;
-    return Code;
+    static int code = 0;
+    return code;
 }
 
 TDGHaltHook& HaltHook() {
-    static TDGHaltHook Hook;
-    return Hook;
+    static TDGHaltHook hook;
+    return hook;
 }
 
 }  // namespace
@@ -33,8 +33,8 @@ TDGHaltHook SetHaltHook(TDGHaltHook Hook) {
 }
 
 void HaltProgram() {
-    if (const TDGHaltHook& Hook = HaltHook()) {
-        Hook();
+    if (const TDGHaltHook& hook = HaltHook()) {
+        hook();
         return;
     }
     std::exit(ProgramExitCode());

@@ -13,12 +13,12 @@ namespace {
 
 // The reason of the last failed file operation, as far as the C library says.
 std::string LastReason(const char* Operation) {
-    const int Error = errno;
-    std::string Reason = Operation;
-    if (Error != 0) {
-        Reason += ": " + std::generic_category().message(Error);
+    const int error = errno;
+    std::string reason = Operation;
+    if (error != 0) {
+        reason += ": " + std::generic_category().message(error);
     }
-    return Reason;
+    return reason;
 }
 
 }  // namespace
@@ -26,8 +26,8 @@ std::string LastReason(const char* Operation) {
 TDGLogState& DGLogState() {
     // A function-local object: ready before the first use, even from another static's
     // constructor.
-    static TDGLogState State;
-    return State;
+    static TDGLogState state;
+    return state;
 }
 
 void ResetDGLogState() {
@@ -41,72 +41,72 @@ EDGLogError::EDGLogError(std::filesystem::path File, const std::string& Reason)
       File_(std::move(File)) {}
 
 void SetDebugOption(TDGDebugOption Value) {
-    TDGLogState& State = DGLogState();
-    State.HaltOnErrorFlag = Value.Contains(dgoHaltOnError);
-    State.DetailedLogFlag = Value.Contains(dgoDetailedLog);
-    State.DebugMessageFlag = Value.Contains(dgoDebugMessage);
+    TDGLogState& state = DGLogState();
+    state.HaltOnErrorFlag = Value.Contains(dgoHaltOnError);
+    state.DetailedLogFlag = Value.Contains(dgoDetailedLog);
+    state.DebugMessageFlag = Value.Contains(dgoDebugMessage);
 }
 
 std::filesystem::path DGLogFilePath() {
-    const TDGLogState& State = DGLogState();
-    if (!State.LogFolder.empty()) {
-        return State.LogFolder / DGLogFileName;
+    const TDGLogState& state = DGLogState();
+    if (!state.LogFolder.empty()) {
+        return state.LogFolder / DGLogFileName;
     }
     try {
         return ProgramFolder() / DGLogFileName;
-    } catch (const std::system_error& Error) {
-        throw EDGLogError(DGLogFileName, Error.what());
+    } catch (const std::system_error& error) {
+        throw EDGLogError(DGLogFileName, error.what());
     }
 }
 
 std::string DGFormat(const char* Format, ...) {
-    std::va_list Args;
-    va_start(Args, Format);
-    std::va_list Measure;
-    va_copy(Measure, Args);
-    const int Length = std::vsnprintf(nullptr, 0, Format, Measure);
-    va_end(Measure);
-    std::string Text;
-    if (Length > 0) {
+    std::va_list args;
+    va_start(args, Format);
+    std::va_list measure;
+    va_copy(measure, args);
+    const int length = std::vsnprintf(nullptr, 0, Format, measure);
+    va_end(measure);
+    std::string text;
+    if (length > 0) {
         // vsnprintf writes a terminating zero too: give it the room, then drop it.
-        Text.resize(static_cast<std::size_t>(Length) + 1);
-        std::vsnprintf(Text.data(), Text.size(), Format, Args);
-        Text.resize(static_cast<std::size_t>(Length));
+        text.resize(static_cast<std::size_t>(length) + 1);
+        std::vsnprintf(text.data(), text.size(), Format, args);
+        text.resize(static_cast<std::size_t>(length));
     }
-    va_end(Args);
-    return Text;
+    va_end(args);
+    return text;
 }
 
 std::string FormatLogLine(std::int32_t LineNumber, std::int32_t Indent, const std::string& Text) {
-    std::string Line = DGFormat("#%.5d | ", static_cast<int>(LineNumber));
-    for (std::int32_t Level = 0; Level < Indent; ++Level) {
-        Line += "  ";
+    std::string line = DGFormat("#%.5d | ", static_cast<int>(LineNumber));
+    for (std::int32_t level = 0; level < Indent; ++level) {
+        line += "  ";
     }
     // Appended, not formatted: a text is bytes and may hold anything, a zero byte included.
-    Line += Text;
-    return Line;
+    line += Text;
+    return line;
 }
 
 void WriteLog(const std::string& Text) {
-    TDGLogState& State = DGLogState();
-    if (!State.DebugMessageFlag) {
+    TDGLogState& state = DGLogState();
+    if (!state.DebugMessageFlag) {
         return;
     }
-    const std::filesystem::path File = DGLogFilePath();
-    const bool FirstLine = State.LogLineCount == 0;
+    const std::filesystem::path file = DGLogFilePath();
+    const bool firstLine = state.LogLineCount == 0;
     errno = 0;
-    std::ofstream Stream(File, std::ios::binary | (FirstLine ? std::ios::trunc : std::ios::app));
-    if (!Stream.is_open()) {
-        throw EDGLogError(File, LastReason(FirstLine ? "cannot create" : "cannot open"));
+    std::ofstream stream(file, std::ios::binary | (firstLine ? std::ios::trunc : std::ios::app));
+    if (!stream.is_open()) {
+        throw EDGLogError(file, LastReason(firstLine ? "cannot create" : "cannot open"));
     }
-    ++State.LogLineCount;
-    const std::string Line = FormatLogLine(State.LogLineCount, State.LogIndent, Text) + "\r\n";
+    ++state.LogLineCount;
+    const std::string line = FormatLogLine(state.LogLineCount, state.LogIndent, Text) + "\r\n";
     errno = 0;
-    Stream.write(Line.data(), static_cast<std::streamsize>(Line.size()));
+    stream.write(line.data(), static_cast<std::streamsize>(line.size()));
     // Closing flushes: a full disk shows up here at the latest.
-    Stream.close();
-    if (Stream.fail()) {
-        throw EDGLogError(File, LastReason("cannot write"));
+    stream.close();
+    if (stream.fail()) {
+        throw EDGLogError(file, LastReason("cannot write"));
     }
 }
 

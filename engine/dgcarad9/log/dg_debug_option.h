@@ -16,16 +16,16 @@ class TDGDebugOption {
   public:
     constexpr TDGDebugOption() = default;
     constexpr TDGDebugOption(std::initializer_list<TDGDebugOptionItem> Items) {
-        for (TDGDebugOptionItem Item : Items) {
-            Bits_ = static_cast<std::uint8_t>(Bits_ | BitOf(Item));
+        for (TDGDebugOptionItem item : Items) {
+            Bits_ = static_cast<std::uint8_t>(Bits_ | BitOf(item));
         }
     }
 
     // Bits above the three options are not part of the set and are dropped.
     static constexpr TDGDebugOption FromByte(std::uint8_t Byte) {
-        TDGDebugOption Option;
-        Option.Bits_ = static_cast<std::uint8_t>(Byte & AllBits);
-        return Option;
+        TDGDebugOption option;
+        option.Bits_ = static_cast<std::uint8_t>(Byte & AllBits);
+        return option;
     }
     constexpr std::uint8_t Byte() const { return Bits_; }
 

@@ -84,21 +84,21 @@ constexpr TFormatName FormatNames[] = {
 }  // namespace
 
 std::string D3DErrorName(std::int32_t Code) {
-    const auto Bits = static_cast<std::uint32_t>(Code);
-    for (const TCodeName& Entry : ErrorNames) {
-        if (Entry.Code == Bits) {
-            return Entry.Name;
+    const auto bits = static_cast<std::uint32_t>(Code);
+    for (const TCodeName& entry : ErrorNames) {
+        if (entry.Code == bits) {
+            return entry.Name;
         }
     }
-    char Text[32];
-    std::snprintf(Text, sizeof Text, "UNKNOWN ERROR ... $%.8X", static_cast<unsigned>(Bits));
-    return Text;
+    char text[32];
+    std::snprintf(text, sizeof text, "UNKNOWN ERROR ... $%.8X", static_cast<unsigned>(bits));
+    return text;
 }
 
 std::string D3DFormatName(D3DFORMAT Format) {
-    for (const TFormatName& Entry : FormatNames) {
-        if (Entry.Format == Format) {
-            return Entry.Name;
+    for (const TFormatName& entry : FormatNames) {
+        if (entry.Format == Format) {
+            return entry.Name;
         }
     }
     return "UNKNOWN";

@@ -8,18 +8,18 @@
 namespace {
 DWORD BorderStyleBits(TFormBorderStyle BorderStyle) {
     switch (BorderStyle) {
-        case TFormBorderStyle::bsNone:
+        case bsNone:
             return 0;
-        case TFormBorderStyle::bsDialog:
+        case bsDialog:
             return WS_CAPTION | WS_SYSMENU;
-        case TFormBorderStyle::bsSizeable:
+        case bsSizeable:
             break;
     }
     return WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 }
 
 DWORD BorderExStyleBits(TFormBorderStyle BorderStyle) {
-    return BorderStyle == TFormBorderStyle::bsDialog ? WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE : 0;
+    return BorderStyle == bsDialog ? WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE : 0;
 }
 
 TUniqueBrush MakeBrush(COLORREF Color) {
@@ -75,7 +75,7 @@ void TForm::Create() {
     if (HasDesignClientSize_) {
         SetClientSize(DesignClientSize_.cx, DesignClientSize_.cy);
     }
-    if (Position_ == TPosition::poScreenCenter) {
+    if (Position_ == poScreenCenter) {
         PlaceAtScreenCenter();
     }
     EventsEnabled_ = true;

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,13 +15,13 @@
 class TApplication;
 class TWindowClass;
 
-enum class TFormBorderStyle {
+enum TFormBorderStyle : std::uint8_t {
     bsNone,      // no frame and no caption bar
     bsDialog,    // caption bar with a close button, fixed size
     bsSizeable,  // the ordinary resizable window
 };
 
-enum class TPosition {
+enum TPosition : std::uint8_t {
     poDesigned,      // the bounds as set
     poScreenCenter,  // centred on the primary screen once the window has its size
 };
@@ -107,8 +108,8 @@ class TForm {
     HWND Handle_ = nullptr;
 
     std::wstring Caption_;
-    TFormBorderStyle BorderStyle_ = TFormBorderStyle::bsSizeable;
-    TPosition Position_ = TPosition::poDesigned;
+    TFormBorderStyle BorderStyle_ = bsSizeable;
+    TPosition Position_ = poDesigned;
     RECT DesignBounds_{0, 0, 320, 240};
     bool HasDesignClientSize_ = false;
     SIZE DesignClientSize_{};

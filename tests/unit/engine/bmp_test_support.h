@@ -41,29 +41,29 @@ struct TBMPFile {
 };
 
 inline TBytes MakeBMP(const TBMPFile& File) {
-    const std::size_t Rows = static_cast<std::size_t>(File.Height < 0 ? -File.Height : File.Height);
-    const std::size_t RowBytes = static_cast<std::size_t>(File.Width) * (File.BitCount / 8);
-    const std::size_t Padded = (RowBytes + 3) & ~std::size_t{3};
-    const std::size_t Offset = 54 + File.Palette.size() + File.Gap;
-    TBytes Bytes(Offset + Rows * Padded, 0);
-    PutLittle(Bytes, 0, File.Type, 2);
-    PutLittle(Bytes, 2, static_cast<std::uint32_t>(Bytes.size()), 4);
-    PutLittle(Bytes, 10, static_cast<std::uint32_t>(Offset), 4);
-    PutLittle(Bytes, 14, 40, 4);
-    PutLittle(Bytes, 18, static_cast<std::uint32_t>(File.Width), 4);
-    PutLittle(Bytes, 22, static_cast<std::uint32_t>(File.Height), 4);
-    PutLittle(Bytes, 26, 1, 2);
-    PutLittle(Bytes, 28, File.BitCount, 2);
-    PutLittle(Bytes, 34, static_cast<std::uint32_t>(Rows * Padded), 4);
-    std::copy(File.Palette.begin(), File.Palette.end(), Bytes.begin() + 54);
-    std::fill_n(Bytes.begin() + 54 + static_cast<std::ptrdiff_t>(File.Palette.size()), File.Gap,
+    const std::size_t rows = static_cast<std::size_t>(File.Height < 0 ? -File.Height : File.Height);
+    const std::size_t rowBytes = static_cast<std::size_t>(File.Width) * (File.BitCount / 8);
+    const std::size_t padded = (rowBytes + 3) & ~std::size_t{3};
+    const std::size_t offset = 54 + File.Palette.size() + File.Gap;
+    TBytes bytes(offset + rows * padded, 0);
+    PutLittle(bytes, 0, File.Type, 2);
+    PutLittle(bytes, 2, static_cast<std::uint32_t>(bytes.size()), 4);
+    PutLittle(bytes, 10, static_cast<std::uint32_t>(offset), 4);
+    PutLittle(bytes, 14, 40, 4);
+    PutLittle(bytes, 18, static_cast<std::uint32_t>(File.Width), 4);
+    PutLittle(bytes, 22, static_cast<std::uint32_t>(File.Height), 4);
+    PutLittle(bytes, 26, 1, 2);
+    PutLittle(bytes, 28, File.BitCount, 2);
+    PutLittle(bytes, 34, static_cast<std::uint32_t>(rows * padded), 4);
+    std::copy(File.Palette.begin(), File.Palette.end(), bytes.begin() + 54);
+    std::fill_n(bytes.begin() + 54 + static_cast<std::ptrdiff_t>(File.Palette.size()), File.Gap,
                 0xEE);
-    for (std::size_t Row = 0; Row < Rows && !File.Pixels.empty(); ++Row) {
-        const std::size_t Stored = File.Height < 0 ? Row : Rows - 1 - Row;
-        std::copy_n(File.Pixels.begin() + static_cast<std::ptrdiff_t>(Row * RowBytes), RowBytes,
-                    Bytes.begin() + static_cast<std::ptrdiff_t>(Offset + Stored * Padded));
+    for (std::size_t row = 0; row < rows && !File.Pixels.empty(); ++row) {
+        const std::size_t stored = File.Height < 0 ? row : rows - 1 - row;
+        std::copy_n(File.Pixels.begin() + static_cast<std::ptrdiff_t>(row * rowBytes), rowBytes,
+                    bytes.begin() + static_cast<std::ptrdiff_t>(offset + stored * padded));
     }
-    return Bytes;
+    return bytes;
 }
 
 // A locked surface in memory: exactly Pitch * Height bytes, so writing past it is caught by the
@@ -83,28 +83,28 @@ class TTestSurface {
 
     void Load(TMemoryStream& Stream) { Load(Stream, RECT{0, 0, LONG(Width_), LONG(Height_)}); }
     void Load(TMemoryStream& Stream, const RECT& Rect) {
-        TDGStreamRef<TMemoryStream> Source(Stream);
-        Load(Source, Rect);
+        TDGStreamRef<TMemoryStream> source(Stream);
+        Load(source, Rect);
     }
     void Load(TDGStream& Stream, const RECT& Rect) {
         ReadBMPRows(TDGLockedRows{Pitch_, Memory_.data()}, Rect,
                     TDGSurfaceDesc{Format_, Width_, Height_}, Stream);
     }
     void Load(const TBytes& Bmp) {
-        TMemoryStream Stream(Bmp);
-        Load(Stream);
+        TMemoryStream stream(Bmp);
+        Load(stream);
     }
 
     std::int32_t Pitch() const { return Pitch_; }
     const TBytes& Memory() const { return Memory_; }
     // The texel's value, zero-extended from its bytes.
     std::uint32_t Pixel(std::uint32_t X, std::uint32_t Y) const {
-        std::uint32_t Value = 0;
+        std::uint32_t value = 0;
         for (unsigned i = 0; i < Bytes_; ++i) {
-            Value |= std::uint32_t{Memory_[Y * std::size_t(Pitch_) + std::size_t{X} * Bytes_ + i]}
+            value |= std::uint32_t{Memory_[Y * std::size_t(Pitch_) + std::size_t{X} * Bytes_ + i]}
                      << (8 * i);
         }
-        return Value;
+        return value;
     }
     // No byte of the texel was written.
     bool IsUntouched(std::uint32_t X, std::uint32_t Y) const {
@@ -151,17 +151,17 @@ class TLogCapture {
 
     // The texts of the lines written so far, in UTF-8, without number and separator.
     std::vector<std::string> Texts() const {
-        std::vector<std::string> Result;
-        const std::string Log = ReadBytes(Folder_.Path() / DGLogFileName);
-        std::size_t Start = 0;
-        while (Start < Log.size()) {
-            const std::size_t End = Log.find("\r\n", Start);
-            const std::string Line = Log.substr(Start, End - Start);
-            const std::size_t Bar = Line.find(" | ");
-            Result.push_back(Utf8FromCp932(Bar == std::string::npos ? Line : Line.substr(Bar + 3)));
-            Start = End == std::string::npos ? Log.size() : End + 2;
+        std::vector<std::string> result;
+        const std::string log = ReadBytes(Folder_.Path() / DGLogFileName);
+        std::size_t start = 0;
+        while (start < log.size()) {
+            const std::size_t end = log.find("\r\n", start);
+            const std::string line = log.substr(start, end - start);
+            const std::size_t bar = line.find(" | ");
+            result.push_back(Utf8FromCp932(bar == std::string::npos ? line : line.substr(bar + 3)));
+            start = end == std::string::npos ? log.size() : end + 2;
         }
-        return Result;
+        return result;
     }
 
   private:
@@ -179,12 +179,12 @@ class TFailingStream final : public TDGStream {
         if (Position_ + Count > Limit_) {
             throw std::runtime_error("the medium failed");
         }
-        const std::size_t Given =
+        const std::size_t given =
             Position_ >= Bytes_.size() ? 0 : std::min(Count, Bytes_.size() - Position_);
-        std::copy_n(Bytes_.begin() + static_cast<std::ptrdiff_t>(Position_), Given,
+        std::copy_n(Bytes_.begin() + static_cast<std::ptrdiff_t>(Position_), given,
                     static_cast<std::uint8_t*>(Buffer));
-        Position_ += Given;
-        return Given;
+        Position_ += given;
+        return given;
     }
     std::uint64_t Position() const override { return Position_; }
     void SetPosition(std::uint64_t Position) override {

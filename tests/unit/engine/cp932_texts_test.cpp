@@ -16,10 +16,10 @@
 namespace {
 
 void ExpectPairsAgree(const char* Group, std::span<const TCp932Text* const> Texts) {
-    for (const TCp932Text* Text : Texts) {
-        EXPECT_EQ(Utf8FromCp932(Text->Cp932), Text->Utf8) << Group;
+    for (const TCp932Text* text : Texts) {
+        EXPECT_EQ(Utf8FromCp932(text->Cp932), text->Utf8) << Group;
         // And back: the reading encodes to exactly these bytes, so no character has two codes.
-        EXPECT_EQ(Cp932FromUtf8(Text->Utf8), Text->Cp932) << Group << ": " << Text->Utf8;
+        EXPECT_EQ(Cp932FromUtf8(text->Utf8), text->Cp932) << Group << ": " << text->Utf8;
     }
 }
 
@@ -29,13 +29,13 @@ TEST(Cp932Texts, EveryTextReadsAsItsSpellingBesideIt) {
     ExpectPairsAgree("textures", DGTextureTexts);
     ExpectPairsAgree("BMP loader", DGBMPTexts);
 
-    const TCp932Text* const ArchiveTexts[] = {&QDANotArchiveText, &QDAMissingIDHead,
+    const TCp932Text* const archiveTexts[] = {&QDANotArchiveText, &QDAMissingIDHead,
                                               &QDAMissingIDTail, &QDAReadFailedText,
                                               &QDADamagedHead};
-    ExpectPairsAgree("archive", ArchiveTexts);
-    for (int Damage = qdCountNegative; Damage <= qdTooShort; ++Damage) {
-        const TCp932Text* const One[] = {&QDADamageText(static_cast<TQDADamage>(Damage))};
-        ExpectPairsAgree("archive damage", One);
+    ExpectPairsAgree("archive", archiveTexts);
+    for (int damage = qdCountNegative; damage <= qdTooShort; ++damage) {
+        const TCp932Text* const one[] = {&QDADamageText(static_cast<TQDADamage>(damage))};
+        ExpectPairsAgree("archive damage", one);
     }
 }
 

@@ -17,15 +17,15 @@ namespace {
 D3DCOLOR SourceColor(const std::uint8_t* Pixel, unsigned SrcBytes, const TBytes& Palette) {
     switch (SrcBytes) {
         case 1: {
-            const std::uint8_t* Entry = &Palette[std::size_t{4} * Pixel[0]];
-            return 0xFF000000u | (std::uint32_t{Entry[2]} << 16) | (std::uint32_t{Entry[1]} << 8) |
-                   Entry[0];
+            const std::uint8_t* entry = &Palette[std::size_t{4} * Pixel[0]];
+            return 0xFF000000u | (std::uint32_t{entry[2]} << 16) | (std::uint32_t{entry[1]} << 8) |
+                   entry[0];
         }
         case 2: {
-            const std::uint32_t Word = Pixel[0] | (std::uint32_t{Pixel[1]} << 8);
-            const std::uint32_t Alpha = (Word & 0x8000) != 0 ? 255 : 0;
-            return (Alpha << 24) | (ExpandBits((Word >> 10) & 31, 5) << 16) |
-                   (ExpandBits((Word >> 5) & 31, 5) << 8) | ExpandBits(Word & 31, 5);
+            const std::uint32_t word = Pixel[0] | (std::uint32_t{Pixel[1]} << 8);
+            const std::uint32_t alpha = (word & 0x8000) != 0 ? 255 : 0;
+            return (alpha << 24) | (ExpandBits((word >> 10) & 31, 5) << 16) |
+                   (ExpandBits((word >> 5) & 31, 5) << 8) | ExpandBits(word & 31, 5);
         }
         case 3:
             return 0xFF000000u | (std::uint32_t{Pixel[2]} << 16) | (std::uint32_t{Pixel[1]} << 8) |
@@ -39,51 +39,51 @@ D3DCOLOR SourceColor(const std::uint8_t* Pixel, unsigned SrcBytes, const TBytes&
 class BMPRowRoads : public testing::TestWithParam<D3DFORMAT> {};
 
 TEST_P(BMPRowRoads, GiveThePerPixelRuleForEveryDepth) {
-    const D3DFORMAT Format = GetParam();
-    const unsigned DstBytes = FormatBits(Format) / 8;
-    const std::uint32_t Mask = DstBytes == 4 ? 0xFFFFFFFF : (1u << (8 * DstBytes)) - 1;
-    std::mt19937 Random(1000 + static_cast<unsigned>(Format));
+    const D3DFORMAT format = GetParam();
+    const unsigned dstBytes = FormatBits(format) / 8;
+    const std::uint32_t mask = dstBytes == 4 ? 0xFFFFFFFF : (1u << (8 * dstBytes)) - 1;
+    std::mt19937 random(1000 + static_cast<unsigned>(format));
     constexpr std::int32_t Width = 37;
     constexpr std::int32_t Height = 5;
-    for (std::uint16_t BitCount : {8, 16, 24, 32}) {
-        const unsigned SrcBytes = BitCount / 8;
-        TBMPFile File{.Width = Width, .Height = Height, .BitCount = BitCount};
-        File.Pixels.resize(std::size_t(Width) * Height * SrcBytes);
-        for (std::uint8_t& Byte : File.Pixels) {
-            Byte = static_cast<std::uint8_t>(Random());
+    for (std::uint16_t bitCount : {8, 16, 24, 32}) {
+        const unsigned srcBytes = bitCount / 8;
+        TBMPFile file{.Width = Width, .Height = Height, .BitCount = bitCount};
+        file.Pixels.resize(std::size_t(Width) * Height * srcBytes);
+        for (std::uint8_t& byte : file.Pixels) {
+            byte = static_cast<std::uint8_t>(random());
         }
-        if (SrcBytes == 1) {
-            File.Palette.resize(1024);
-            for (std::uint8_t& Byte : File.Palette) {
-                Byte = static_cast<std::uint8_t>(Random());
+        if (srcBytes == 1) {
+            file.Palette.resize(1024);
+            for (std::uint8_t& byte : file.Palette) {
+                byte = static_cast<std::uint8_t>(random());
             }
         }
-        const TBytes Bmp = MakeBMP(File);
+        const TBytes bmp = MakeBMP(file);
         // Narrower than the picture (the rest of each row passed over), as wide, and wider.
-        for (std::uint32_t SurfaceWidth : {20u, 37u, 41u}) {
+        for (std::uint32_t surfaceWidth : {20u, 37u, 41u}) {
             SCOPED_TRACE(testing::Message()
-                         << BitCount << " bits into a surface " << SurfaceWidth << " wide");
-            TTestSurface Surface(Format, SurfaceWidth, Height);
-            Surface.Load(Bmp);
-            if (DstBytes == 0) {
-                EXPECT_TRUE(Surface.AllUntouched());
+                         << bitCount << " bits into a surface " << surfaceWidth << " wide");
+            TTestSurface surface(format, surfaceWidth, Height);
+            surface.Load(bmp);
+            if (dstBytes == 0) {
+                EXPECT_TRUE(surface.AllUntouched());
                 continue;
             }
-            int Failures = 0;
-            for (std::uint32_t Y = 0; Y < std::uint32_t(Height) && Failures < 5; ++Y) {
-                for (std::uint32_t X = 0; X < SurfaceWidth && Failures < 5; ++X) {
-                    if (X >= std::uint32_t(Width)) {
-                        EXPECT_TRUE(Surface.IsUntouched(X, Y));
+            int failures = 0;
+            for (std::uint32_t y = 0; y < std::uint32_t(Height) && failures < 5; ++y) {
+                for (std::uint32_t x = 0; x < surfaceWidth && failures < 5; ++x) {
+                    if (x >= std::uint32_t(Width)) {
+                        EXPECT_TRUE(surface.IsUntouched(x, y));
                         continue;
                     }
-                    const std::uint8_t* Pixel =
-                        &File.Pixels[(std::size_t{Y} * Width + X) * SrcBytes];
-                    const std::uint32_t Expected =
-                        PackColor(SourceColor(Pixel, SrcBytes, File.Palette), Format) & Mask;
-                    if (Surface.Pixel(X, Y) != Expected) {
-                        ADD_FAILURE() << "texel " << X << "," << Y << " is " << std::hex
-                                      << Surface.Pixel(X, Y) << ", not " << Expected;
-                        ++Failures;
+                    const std::uint8_t* pixel =
+                        &file.Pixels[(std::size_t{y} * Width + x) * srcBytes];
+                    const std::uint32_t expected =
+                        PackColor(SourceColor(pixel, srcBytes, file.Palette), format) & mask;
+                    if (surface.Pixel(x, y) != expected) {
+                        ADD_FAILURE() << "texel " << x << "," << y << " is " << std::hex
+                                      << surface.Pixel(x, y) << ", not " << expected;
+                        ++failures;
                     }
                 }
             }

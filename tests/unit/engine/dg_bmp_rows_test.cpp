@@ -27,15 +27,15 @@ using TLines = std::vector<std::string>;
 
 // A 24-bit picture whose pixel (x, y) is blue x, green y, red 0x40 + Id.
 TBMPFile NumberedPicture(std::int32_t Width, std::int32_t Height, std::uint8_t Id = 0) {
-    TBMPFile File{.Width = Width, .Height = Height, .BitCount = 24};
-    const std::int32_t Rows = Height < 0 ? -Height : Height;
-    for (std::int32_t Y = 0; Y < Rows; ++Y) {
-        for (std::int32_t X = 0; X < Width; ++X) {
-            File.Pixels.insert(File.Pixels.end(),
-                               {std::uint8_t(X), std::uint8_t(Y), std::uint8_t(0x40 + Id)});
+    TBMPFile file{.Width = Width, .Height = Height, .BitCount = 24};
+    const std::int32_t rows = Height < 0 ? -Height : Height;
+    for (std::int32_t y = 0; y < rows; ++y) {
+        for (std::int32_t x = 0; x < Width; ++x) {
+            file.Pixels.insert(file.Pixels.end(),
+                               {std::uint8_t(x), std::uint8_t(y), std::uint8_t(0x40 + Id)});
         }
     }
-    return File;
+    return file;
 }
 
 constexpr std::uint32_t NumberedPixel(std::uint32_t X, std::uint32_t Y, std::uint8_t Id = 0) {
@@ -57,64 +57,64 @@ TEST(BMPMessages, AreTheLogTextsInCodePage932) {
 
 // 3 x 2 at 24 bits: source rows of 9 bytes padded to 12; bottom row stored first.
 TEST(ReadBMPRows, PutsThePictureTopLeftAndLeavesTheRestOfTheSurface) {
-    TLogCapture Log;
-    TTestSurface Surface(D3DFMT_A8R8G8B8, 4, 2, /*ExtraPitch=*/4);
-    Surface.Load(MakeBMP(NumberedPicture(3, 2)));
-    for (std::uint32_t Y = 0; Y < 2; ++Y) {
-        for (std::uint32_t X = 0; X < 3; ++X) {
-            EXPECT_EQ(Surface.Pixel(X, Y), NumberedPixel(X, Y)) << X << "," << Y;
+    TLogCapture log;
+    TTestSurface surface(D3DFMT_A8R8G8B8, 4, 2, /*ExtraPitch=*/4);
+    surface.Load(MakeBMP(NumberedPicture(3, 2)));
+    for (std::uint32_t y = 0; y < 2; ++y) {
+        for (std::uint32_t x = 0; x < 3; ++x) {
+            EXPECT_EQ(surface.Pixel(x, y), NumberedPixel(x, y)) << x << "," << y;
         }
-        EXPECT_TRUE(Surface.IsUntouched(3, Y)) << "fourth column of row " << Y;
+        EXPECT_TRUE(surface.IsUntouched(3, y)) << "fourth column of row " << y;
         // Nor the pitch's padding after the row.
-        EXPECT_TRUE(Surface.IsUntouched(4, Y)) << "padding of row " << Y;
+        EXPECT_TRUE(surface.IsUntouched(4, y)) << "padding of row " << y;
     }
-    EXPECT_EQ(Log.Texts(), TLines{});
+    EXPECT_EQ(log.Texts(), TLines{});
 }
 
 TEST(ReadBMPRows, PassesOverTheBottomRowsThatDoNotFit) {
-    TLogCapture Log;
-    TTestSurface Surface(D3DFMT_A8R8G8B8, 2, 64);
-    Surface.Load(MakeBMP(NumberedPicture(2, 100)));
-    for (std::uint32_t Y = 0; Y < 64; ++Y) {
-        ASSERT_EQ(Surface.Pixel(0, Y), NumberedPixel(0, Y)) << "row " << Y;
-        ASSERT_EQ(Surface.Pixel(1, Y), NumberedPixel(1, Y)) << "row " << Y;
+    TLogCapture log;
+    TTestSurface surface(D3DFMT_A8R8G8B8, 2, 64);
+    surface.Load(MakeBMP(NumberedPicture(2, 100)));
+    for (std::uint32_t y = 0; y < 64; ++y) {
+        ASSERT_EQ(surface.Pixel(0, y), NumberedPixel(0, y)) << "row " << y;
+        ASSERT_EQ(surface.Pixel(1, y), NumberedPixel(1, y)) << "row " << y;
     }
-    EXPECT_EQ(Log.Texts(), TLines{});
+    EXPECT_EQ(log.Texts(), TLines{});
 }
 
 TEST(ReadBMPRows, FillsOnlyTheRectangleCutToTheSurface) {
-    TLogCapture Log;
+    TLogCapture log;
     {
-        TTestSurface Surface(D3DFMT_A8R8G8B8, 4, 4);
-        TMemoryStream Stream(MakeBMP(NumberedPicture(4, 4)));
-        Surface.Load(Stream, RECT{0, 0, 2, 3});
-        for (std::uint32_t Y = 0; Y < 4; ++Y) {
-            for (std::uint32_t X = 0; X < 4; ++X) {
-                if (X < 2 && Y < 3) {
-                    EXPECT_EQ(Surface.Pixel(X, Y), NumberedPixel(X, Y)) << X << "," << Y;
+        TTestSurface surface(D3DFMT_A8R8G8B8, 4, 4);
+        TMemoryStream stream(MakeBMP(NumberedPicture(4, 4)));
+        surface.Load(stream, RECT{0, 0, 2, 3});
+        for (std::uint32_t y = 0; y < 4; ++y) {
+            for (std::uint32_t x = 0; x < 4; ++x) {
+                if (x < 2 && y < 3) {
+                    EXPECT_EQ(surface.Pixel(x, y), NumberedPixel(x, y)) << x << "," << y;
                 } else {
-                    EXPECT_TRUE(Surface.IsUntouched(X, Y)) << X << "," << Y;
+                    EXPECT_TRUE(surface.IsUntouched(x, y)) << x << "," << y;
                 }
             }
         }
     }
     {
         // A rectangle larger than the surface stops at the surface.
-        TTestSurface Surface(D3DFMT_A8R8G8B8, 3, 2);
-        TMemoryStream Stream(MakeBMP(NumberedPicture(8, 8)));
-        Surface.Load(Stream, RECT{0, 0, 100000, 100000});
-        EXPECT_EQ(Surface.Pixel(2, 1), NumberedPixel(2, 1));
+        TTestSurface surface(D3DFMT_A8R8G8B8, 3, 2);
+        TMemoryStream stream(MakeBMP(NumberedPicture(8, 8)));
+        surface.Load(stream, RECT{0, 0, 100000, 100000});
+        EXPECT_EQ(surface.Pixel(2, 1), NumberedPixel(2, 1));
     }
-    EXPECT_EQ(Log.Texts(), TLines{});
+    EXPECT_EQ(log.Texts(), TLines{});
 }
 
 // A pitch shorter than the converted row (never from Direct3D) bounds every row's copy.
 TEST(ReadBMPRows, NeverCopiesMoreThanThePitch) {
-    TTestSurface Surface(D3DFMT_A8R8G8B8, 2, 2, /*ExtraPitch=*/-2);
-    Surface.Load(MakeBMP(NumberedPicture(2, 2)));
-    ASSERT_EQ(Surface.Pitch(), 6);
-    const TBytes Expected{0, 0, 0x40, 0xFF, 1, 0, 0, 1, 0x40, 0xFF, 1, 1};
-    EXPECT_EQ(Surface.Memory(), Expected);
+    TTestSurface surface(D3DFMT_A8R8G8B8, 2, 2, /*ExtraPitch=*/-2);
+    surface.Load(MakeBMP(NumberedPicture(2, 2)));
+    ASSERT_EQ(surface.Pitch(), 6);
+    const TBytes expected{0, 0, 0x40, 0xFF, 1, 0, 0, 1, 0x40, 0xFF, 1, 1};
+    EXPECT_EQ(surface.Memory(), expected);
 }
 
 struct TDepthCase {
@@ -125,15 +125,15 @@ struct TDepthCase {
 };
 
 TBytes PaletteWith(const std::vector<std::pair<std::uint8_t, std::vector<std::uint8_t>>>& Entries) {
-    TBytes Palette(1024, 0);
+    TBytes palette(1024, 0);
     for (const auto& [Index, Entry] : Entries) {
-        std::copy(Entry.begin(), Entry.end(), Palette.begin() + std::ptrdiff_t{4} * Index);
+        std::copy(Entry.begin(), Entry.end(), palette.begin() + std::ptrdiff_t{4} * Index);
     }
-    return Palette;
+    return palette;
 }
 
 TEST(ReadBMPRows, ConvertsEachDepthAsTheRulesSay) {
-    const TDepthCase Cases[] = {
+    const TDepthCase cases[] = {
         {"palette entry blue 255 into A4R4G4B4 is 0xF00F; the reserved byte is not alpha",
          {.Width = 2,
           .Height = 1,
@@ -166,71 +166,71 @@ TEST(ReadBMPRows, ConvertsEachDepthAsTheRulesSay) {
          D3DFMT_R8G8B8,
          {0x030201, 0x060504}},
     };
-    for (const TDepthCase& Case : Cases) {
+    for (const TDepthCase& Case : cases) {
         SCOPED_TRACE(Case.Name);
-        TLogCapture Log;
-        TTestSurface Surface(Case.Format, std::uint32_t(Case.File.Width), 1);
-        Surface.Load(MakeBMP(Case.File));
-        for (std::uint32_t X = 0; X < Case.Pixels.size(); ++X) {
-            EXPECT_EQ(Surface.Pixel(X, 0), Case.Pixels[X]) << "pixel " << X;
+        TLogCapture log;
+        TTestSurface surface(Case.Format, std::uint32_t(Case.File.Width), 1);
+        surface.Load(MakeBMP(Case.File));
+        for (std::uint32_t x = 0; x < Case.Pixels.size(); ++x) {
+            EXPECT_EQ(surface.Pixel(x, 0), Case.Pixels[x]) << "pixel " << x;
         }
-        EXPECT_EQ(Log.Texts(), TLines{});
+        EXPECT_EQ(log.Texts(), TLines{});
     }
 }
 
 TEST(ReadBMPRows, CopiesPaletteIndicesIntoAPalettedSurface) {
-    TLogCapture Log;
-    TTestSurface Surface(D3DFMT_P8, 4, 2);
-    TBMPFile File{.Width = 3,
+    TLogCapture log;
+    TTestSurface surface(D3DFMT_P8, 4, 2);
+    TBMPFile file{.Width = 3,
                   .Height = 2,
                   .BitCount = 8,
                   .Palette = PaletteWith({{9, {1, 2, 3, 4}}}),
                   .Pixels = {9, 250, 0, 17, 18, 19}};
-    Surface.Load(MakeBMP(File));
-    for (std::uint32_t Y = 0; Y < 2; ++Y) {
-        for (std::uint32_t X = 0; X < 3; ++X) {
-            EXPECT_EQ(Surface.Pixel(X, Y), File.Pixels[Y * 3 + X]) << X << "," << Y;
+    surface.Load(MakeBMP(file));
+    for (std::uint32_t y = 0; y < 2; ++y) {
+        for (std::uint32_t x = 0; x < 3; ++x) {
+            EXPECT_EQ(surface.Pixel(x, y), file.Pixels[y * 3 + x]) << x << "," << y;
         }
-        EXPECT_TRUE(Surface.IsUntouched(3, Y)) << "the row's padding is not a column";
+        EXPECT_TRUE(surface.IsUntouched(3, y)) << "the row's padding is not a column";
     }
-    EXPECT_EQ(Log.Texts(), TLines{});
+    EXPECT_EQ(log.Texts(), TLines{});
 }
 
 // A negative height stores the rows top row first; the picture lands the same way.
 TEST(ReadBMPRows, ReadsTopDownPictures) {
-    TLogCapture Log;
-    TTestSurface BottomUp(D3DFMT_A8R8G8B8, 3, 4);
-    BottomUp.Load(MakeBMP(NumberedPicture(3, 4)));
-    TTestSurface TopDown(D3DFMT_A8R8G8B8, 3, 4);
-    TopDown.Load(MakeBMP(NumberedPicture(3, -4)));
-    EXPECT_EQ(TopDown.Memory(), BottomUp.Memory());
-    EXPECT_EQ(TopDown.Pixel(2, 3), NumberedPixel(2, 3));
+    TLogCapture log;
+    TTestSurface bottomUp(D3DFMT_A8R8G8B8, 3, 4);
+    bottomUp.Load(MakeBMP(NumberedPicture(3, 4)));
+    TTestSurface topDown(D3DFMT_A8R8G8B8, 3, 4);
+    topDown.Load(MakeBMP(NumberedPicture(3, -4)));
+    EXPECT_EQ(topDown.Memory(), bottomUp.Memory());
+    EXPECT_EQ(topDown.Pixel(2, 3), NumberedPixel(2, 3));
 
     // Taller than the surface: the top rows fit and the others are never read.
     TTestSurface Short(D3DFMT_A8R8G8B8, 3, 2);
-    TBytes Bmp = MakeBMP(NumberedPicture(3, -5));
-    Bmp.resize(Bmp.size() - 12);  // the stream ends inside the last, unused row
-    Short.Load(Bmp);
+    TBytes bmp = MakeBMP(NumberedPicture(3, -5));
+    bmp.resize(bmp.size() - 12);  // the stream ends inside the last, unused row
+    Short.Load(bmp);
     EXPECT_EQ(Short.Pixel(0, 0), NumberedPixel(0, 0));
     EXPECT_EQ(Short.Pixel(2, 1), NumberedPixel(2, 1));
-    EXPECT_EQ(Log.Texts(), TLines{});
+    EXPECT_EQ(log.Texts(), TLines{});
 }
 
 // The image starts where the stream stands, and its rows where the offset field says.
 TEST(ReadBMPRows, ReadsFromTheStreamPositionAndThePixelOffset) {
-    TLogCapture Log;
-    TBMPFile File = NumberedPicture(2, 2, 5);
-    File.Gap = 10;
-    TBytes Bytes(7, 0x42);
-    const TBytes Bmp = MakeBMP(File);
-    Bytes.insert(Bytes.end(), Bmp.begin(), Bmp.end());
-    TMemoryStream Stream(Bytes);
-    Stream.SetPosition(7);
-    TTestSurface Surface(D3DFMT_A8R8G8B8, 2, 2);
-    Surface.Load(Stream);
-    EXPECT_EQ(Surface.Pixel(0, 0), NumberedPixel(0, 0, 5));
-    EXPECT_EQ(Surface.Pixel(1, 1), NumberedPixel(1, 1, 5));
-    EXPECT_EQ(Log.Texts(), TLines{});
+    TLogCapture log;
+    TBMPFile file = NumberedPicture(2, 2, 5);
+    file.Gap = 10;
+    TBytes bytes(7, 0x42);
+    const TBytes bmp = MakeBMP(file);
+    bytes.insert(bytes.end(), bmp.begin(), bmp.end());
+    TMemoryStream stream(bytes);
+    stream.SetPosition(7);
+    TTestSurface surface(D3DFMT_A8R8G8B8, 2, 2);
+    surface.Load(stream);
+    EXPECT_EQ(surface.Pixel(0, 0), NumberedPixel(0, 0, 5));
+    EXPECT_EQ(surface.Pixel(1, 1), NumberedPixel(1, 1, 5));
+    EXPECT_EQ(log.Texts(), TLines{});
 }
 
 TBytes Cut(TBytes Bytes, std::size_t Size) {
@@ -253,70 +253,70 @@ struct TDamageCase {
 
 // The 2 x 3 picture below has 54 bytes of headers and three rows of 8 bytes.
 TEST(ReadBMPRows, ReportsDamageInOrderAndWritesOnlyWhatWasRead) {
-    const TBytes Good = MakeBMP(NumberedPicture(2, 3));
-    const TBytes Paletted = MakeBMP(
+    const TBytes good = MakeBMP(NumberedPicture(2, 3));
+    const TBytes paletted = MakeBMP(
         {.Width = 2, .Height = 3, .BitCount = 8, .Palette = TBytes(1024), .Pixels = TBytes(6)});
-    const TDamageCase Cases[] = {
+    const TDamageCase cases[] = {
         {"empty stream", {}, {ReadError}, D3DFMT_A8R8G8B8, 0},
-        {"ends inside the file header", Cut(Good, 13), {ReadError}, D3DFMT_A8R8G8B8, 0},
+        {"ends inside the file header", Cut(good, 13), {ReadError}, D3DFMT_A8R8G8B8, 0},
         {"not BM, checked before the information header is read",
-         Cut(WithField(Good, 0, 'B' | ('A' << 8), 2), 14),
+         Cut(WithField(good, 0, 'B' | ('A' << 8), 2), 14),
          {InvalidFile},
          D3DFMT_A8R8G8B8,
          0},
-        {"ends before the information header", Cut(Good, 14), {LoadReadError}, D3DFMT_A8R8G8B8, 0},
-        {"ends inside the information header", Cut(Good, 53), {LoadReadError}, D3DFMT_A8R8G8B8, 0},
-        {"1 bit", WithField(Good, 28, 1, 2), {BitDepth}, D3DFMT_A8R8G8B8, 0},
+        {"ends before the information header", Cut(good, 14), {LoadReadError}, D3DFMT_A8R8G8B8, 0},
+        {"ends inside the information header", Cut(good, 53), {LoadReadError}, D3DFMT_A8R8G8B8, 0},
+        {"1 bit", WithField(good, 28, 1, 2), {BitDepth}, D3DFMT_A8R8G8B8, 0},
         {"4 bits, refused before the palette would be read",
-         Cut(WithField(Good, 28, 4, 2), 54),
+         Cut(WithField(good, 28, 4, 2), 54),
          {BitDepth},
          D3DFMT_A8R8G8B8,
          0},
-        {"7 bits", WithField(Good, 28, 7, 2), {BitDepth}, D3DFMT_A8R8G8B8, 0},
-        {"33 bits", WithField(Good, 28, 33, 2), {BitDepth}, D3DFMT_A8R8G8B8, 0},
+        {"7 bits", WithField(good, 28, 7, 2), {BitDepth}, D3DFMT_A8R8G8B8, 0},
+        {"33 bits", WithField(good, 28, 33, 2), {BitDepth}, D3DFMT_A8R8G8B8, 0},
         {"4 bits into P8: the depth is checked first",
-         WithField(Good, 28, 4, 2),
+         WithField(good, 28, 4, 2),
          {BitDepth},
          D3DFMT_P8,
          0},
-        {"24 bits into P8", Good, {PaletteTarget}, D3DFMT_P8, 0},
-        {"ends inside the palette", Cut(Paletted, 54 + 1000), {LoadReadError}, D3DFMT_A8R8G8B8, 0},
-        {"ends inside the palette, P8", Cut(Paletted, 54 + 1000), {LoadReadError}, D3DFMT_P8, 0},
-        {"no rows at all", Cut(Good, 54), {LoadReadError}, D3DFMT_A8R8G8B8, 0},
-        {"ends inside the first row", Cut(Good, 54 + 5), {LoadReadError}, D3DFMT_A8R8G8B8, 0},
-        {"one row", Cut(Good, 54 + 8), {LoadReadError}, D3DFMT_A8R8G8B8, 1},
-        {"ends inside the second row", Cut(Good, 54 + 13), {LoadReadError}, D3DFMT_A8R8G8B8, 1},
+        {"24 bits into P8", good, {PaletteTarget}, D3DFMT_P8, 0},
+        {"ends inside the palette", Cut(paletted, 54 + 1000), {LoadReadError}, D3DFMT_A8R8G8B8, 0},
+        {"ends inside the palette, P8", Cut(paletted, 54 + 1000), {LoadReadError}, D3DFMT_P8, 0},
+        {"no rows at all", Cut(good, 54), {LoadReadError}, D3DFMT_A8R8G8B8, 0},
+        {"ends inside the first row", Cut(good, 54 + 5), {LoadReadError}, D3DFMT_A8R8G8B8, 0},
+        {"one row", Cut(good, 54 + 8), {LoadReadError}, D3DFMT_A8R8G8B8, 1},
+        {"ends inside the second row", Cut(good, 54 + 13), {LoadReadError}, D3DFMT_A8R8G8B8, 1},
         {"ends inside the last row's padding",
-         Cut(Good, 54 + 23),
+         Cut(good, 54 + 23),
          {LoadReadError},
          D3DFMT_A8R8G8B8,
          2},
         {"pixel offset past the end",
-         WithField(Good, 10, 4000, 4),
+         WithField(good, 10, 4000, 4),
          {LoadReadError},
          D3DFMT_A8R8G8B8,
          0},
-        {"negative width", WithField(Good, 18, 0xFFFFFFFE, 4), {InvalidFile}, D3DFMT_A8R8G8B8, 0},
+        {"negative width", WithField(good, 18, 0xFFFFFFFE, 4), {InvalidFile}, D3DFMT_A8R8G8B8, 0},
         {"a width whose row overflows",
-         WithField(Good, 18, 0x40000000, 4),
+         WithField(good, 18, 0x40000000, 4),
          {InvalidFile},
          D3DFMT_A8R8G8B8,
          0},
-        {"whole", Good, {}, D3DFMT_A8R8G8B8, 3},
+        {"whole", good, {}, D3DFMT_A8R8G8B8, 3},
     };
-    for (const TDamageCase& Case : Cases) {
+    for (const TDamageCase& Case : cases) {
         SCOPED_TRACE(Case.Name);
-        TLogCapture Log;
-        TTestSurface Surface(Case.Format, 2, 3);
-        Surface.Load(Case.Bytes);
-        EXPECT_EQ(Log.Texts(), Case.Lines);
-        for (std::uint32_t Y = 0; Y < 3; ++Y) {
-            const bool Written = Y >= 3 - Case.RowsWritten;
-            for (std::uint32_t X = 0; X < 2; ++X) {
-                if (Written) {
-                    EXPECT_EQ(Surface.Pixel(X, Y), NumberedPixel(X, Y)) << X << "," << Y;
+        TLogCapture log;
+        TTestSurface surface(Case.Format, 2, 3);
+        surface.Load(Case.Bytes);
+        EXPECT_EQ(log.Texts(), Case.Lines);
+        for (std::uint32_t y = 0; y < 3; ++y) {
+            const bool written = y >= 3 - Case.RowsWritten;
+            for (std::uint32_t x = 0; x < 2; ++x) {
+                if (written) {
+                    EXPECT_EQ(surface.Pixel(x, y), NumberedPixel(x, y)) << x << "," << y;
                 } else {
-                    EXPECT_TRUE(Surface.IsUntouched(X, Y)) << X << "," << Y;
+                    EXPECT_TRUE(surface.IsUntouched(x, y)) << x << "," << y;
                 }
             }
         }
@@ -325,27 +325,27 @@ TEST(ReadBMPRows, ReportsDamageInOrderAndWritesOnlyWhatWasRead) {
 
 // A medium that throws is a read error like a stream that ends, at each step.
 TEST(ReadBMPRows, ReportsAFailingMediumLikeAShortStream) {
-    const TBytes Good = MakeBMP(NumberedPicture(2, 3));
+    const TBytes good = MakeBMP(NumberedPicture(2, 3));
     const struct {
         std::size_t Limit;
         TLines Lines;
         std::uint32_t RowsWritten;
-    } Cases[] = {
+    } cases[] = {
         {0, {ReadError}, 0},
         {10, {ReadError}, 0},
         {30, {LoadReadError}, 0},
         {54 + 20, {LoadReadError}, 2},
     };
-    for (const auto& Case : Cases) {
+    for (const auto& Case : cases) {
         SCOPED_TRACE(Case.Limit);
-        TLogCapture Log;
-        TTestSurface Surface(D3DFMT_A8R8G8B8, 2, 3);
-        TFailingStream Stream(Good, Case.Limit);
-        Surface.Load(Stream, RECT{0, 0, 2, 3});
-        EXPECT_EQ(Log.Texts(), Case.Lines);
-        EXPECT_TRUE(Surface.IsUntouched(0, 2 - Case.RowsWritten));
+        TLogCapture log;
+        TTestSurface surface(D3DFMT_A8R8G8B8, 2, 3);
+        TFailingStream stream(good, Case.Limit);
+        surface.Load(stream, RECT{0, 0, 2, 3});
+        EXPECT_EQ(log.Texts(), Case.Lines);
+        EXPECT_TRUE(surface.IsUntouched(0, 2 - Case.RowsWritten));
         if (Case.RowsWritten != 0) {
-            EXPECT_EQ(Surface.Pixel(1, 3 - Case.RowsWritten),
+            EXPECT_EQ(surface.Pixel(1, 3 - Case.RowsWritten),
                       NumberedPixel(1, 3 - Case.RowsWritten));
         }
     }
@@ -354,44 +354,44 @@ TEST(ReadBMPRows, ReportsAFailingMediumLikeAShortStream) {
 // With the saver's options (dgoHaltOnError alone) a depth the loader refuses ends the program,
 // while a damaged file only ends the load, and nothing is logged either way.
 TEST(ReadBMPRows, HaltsOnlyForRefusedDepths) {
-    const TBytes Good = MakeBMP(NumberedPicture(2, 3));
+    const TBytes good = MakeBMP(NumberedPicture(2, 3));
     const struct {
         const char* Name;
         TBytes Bytes;
         D3DFORMAT Format;
         int Halts;
-    } Cases[] = {
-        {"not BM", WithField(Good, 0, 0, 2), D3DFMT_A8R8G8B8, 0},
-        {"short", Cut(Good, 60), D3DFMT_A8R8G8B8, 0},
-        {"4 bits", WithField(Good, 28, 4, 2), D3DFMT_A8R8G8B8, 1},
-        {"24 bits into P8", Good, D3DFMT_P8, 1},
+    } cases[] = {
+        {"not BM", WithField(good, 0, 0, 2), D3DFMT_A8R8G8B8, 0},
+        {"short", Cut(good, 60), D3DFMT_A8R8G8B8, 0},
+        {"4 bits", WithField(good, 28, 4, 2), D3DFMT_A8R8G8B8, 1},
+        {"24 bits into P8", good, D3DFMT_P8, 1},
     };
-    for (const auto& Case : Cases) {
+    for (const auto& Case : cases) {
         SCOPED_TRACE(Case.Name);
-        TLogCapture Log(TDGDebugOption{dgoHaltOnError});
-        TTestSurface Surface(Case.Format, 2, 3);
-        Surface.Load(Case.Bytes);
-        EXPECT_EQ(Log.Halts(), Case.Halts);
-        EXPECT_TRUE(Surface.AllUntouched());
-        EXPECT_EQ(Log.Texts(), TLines{});
+        TLogCapture log(TDGDebugOption{dgoHaltOnError});
+        TTestSurface surface(Case.Format, 2, 3);
+        surface.Load(Case.Bytes);
+        EXPECT_EQ(log.Halts(), Case.Halts);
+        EXPECT_TRUE(surface.AllUntouched());
+        EXPECT_EQ(log.Texts(), TLines{});
     }
 }
 
 // A header may claim rows of nearly 2 GiB; only the columns that land on the surface are held in
 // memory, and the rest of the row is passed over without being read.
 TEST(ReadBMPRows, HoldsOnlyTheColumnsThatFitTheSurface) {
-    TLogCapture Log;
-    TBMPFile File{.Width = 4,
+    TLogCapture log;
+    TBMPFile file{.Width = 4,
                   .Height = 1,
                   .BitCount = 32,
                   .Pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}};
-    TBytes Bmp = MakeBMP(File);
-    PutLittle(Bmp, 18, 0x1FFFFFFF, 4);
-    TTestSurface Surface(D3DFMT_A8R8G8B8, 3, 1);
-    Surface.Load(Bmp);
-    EXPECT_EQ(Surface.Pixel(0, 0), 0x04030201u);
-    EXPECT_EQ(Surface.Pixel(2, 0), 0x0C0B0A09u);
-    EXPECT_EQ(Log.Texts(), TLines{});
+    TBytes bmp = MakeBMP(file);
+    PutLittle(bmp, 18, 0x1FFFFFFF, 4);
+    TTestSurface surface(D3DFMT_A8R8G8B8, 3, 1);
+    surface.Load(bmp);
+    EXPECT_EQ(surface.Pixel(0, 0), 0x04030201u);
+    EXPECT_EQ(surface.Pixel(2, 0), 0x0C0B0A09u);
+    EXPECT_EQ(log.Texts(), TLines{});
 }
 
 }  // namespace

@@ -28,10 +28,10 @@ std::string Sjis(const std::string& Utf8) {
 }
 
 bool HasLine(const TLines& Lines, const std::string& Text) {
-    for (const std::string& Line : Lines) {
-        const std::size_t Bar = Line.find(" | ");
-        if (Bar != std::string::npos && Line.find_first_not_of(' ', Bar + 3) != std::string::npos &&
-            Line.substr(Line.find_first_not_of(' ', Bar + 3)) == Text) {
+    for (const std::string& line : Lines) {
+        const std::size_t bar = line.find(" | ");
+        if (bar != std::string::npos && line.find_first_not_of(' ', bar + 3) != std::string::npos &&
+            line.substr(line.find_first_not_of(' ', bar + 3)) == Text) {
             return true;
         }
     }
@@ -41,12 +41,12 @@ bool HasLine(const TLines& Lines, const std::string& Text) {
 // The first line whose text starts with Prefix, without its number and indentation; empty
 // when there is none.
 std::string LineStartingWith(const TLines& Lines, const std::string& Prefix) {
-    for (const std::string& Line : Lines) {
-        const std::size_t Bar = Line.find(" | ");
-        const std::size_t Text =
-            Bar == std::string::npos ? std::string::npos : Line.find_first_not_of(' ', Bar + 3);
-        if (Text != std::string::npos && Line.compare(Text, Prefix.size(), Prefix) == 0) {
-            return Line.substr(Text);
+    for (const std::string& line : Lines) {
+        const std::size_t bar = line.find(" | ");
+        const std::size_t text =
+            bar == std::string::npos ? std::string::npos : line.find_first_not_of(' ', bar + 3);
+        if (text != std::string::npos && line.compare(text, Prefix.size(), Prefix) == 0) {
+            return line.substr(text);
         }
     }
     return {};
@@ -57,8 +57,8 @@ std::string LineStartingWith(const TLines& Lines, const std::string& Prefix) {
 class TJournalResource : public IDGResourceOwner {
   public:
     TJournalResource(TDGCarad& DG, std::vector<std::string>& Journal, std::string Name)
-        : DG(DG), Journal(Journal) {
-        ID = DG.Resources().RegisterResource(
+        : Dg_(DG), Journal_(Journal) {
+        Id_ = DG.Resources().RegisterResource(
             *this, std::move(Name), [this] { Note("release"); }, [this] { Note("rebuild"); },
             [this] { Note("before-reset"); }, [this] { Note("after-reset"); });
     }
@@ -66,23 +66,23 @@ class TJournalResource : public IDGResourceOwner {
 
     std::string ClassName() const override { return "TJournalResource"; }
     void DestroyOwner() override {
-        Note(DG.Device() != nullptr ? "destroy with device" : "destroy without device");
+        Note(Dg_.Device() != nullptr ? "destroy with device" : "destroy without device");
         Unregister();
     }
 
   private:
-    void Note(const std::string& What) { Journal.push_back(What); }
+    void Note(const std::string& What) { Journal_.push_back(What); }
     void Unregister() {
-        if (Registered) {
-            Registered = false;
-            DG.Resources().UnregisterResource(ID);
+        if (Registered_) {
+            Registered_ = false;
+            Dg_.Resources().UnregisterResource(Id_);
         }
     }
 
-    TDGCarad& DG;
-    std::vector<std::string>& Journal;
-    std::int32_t ID = 0;
-    bool Registered = true;
+    TDGCarad& Dg_;
+    std::vector<std::string>& Journal_;
+    std::int32_t Id_ = 0;
+    bool Registered_ = true;
 };
 
 // A registrant left to the component, as a window that forgot to free a texture: its
@@ -102,9 +102,9 @@ const TDGDebugOption LogOnly{dgoDebugMessage, dgoDetailedLog};
 class TDGCaradTest : public TDGSoftDeviceTest {
   protected:
     static D3DDEVICE_CREATION_PARAMETERS CreationOf(const TDGCarad& DG) {
-        D3DDEVICE_CREATION_PARAMETERS Creation{};
-        EXPECT_EQ(DG.Device()->GetCreationParameters(&Creation), D3D_OK);
-        return Creation;
+        D3DDEVICE_CREATION_PARAMETERS creation{};
+        EXPECT_EQ(DG.Device()->GetCreationParameters(&creation), D3D_OK);
+        return creation;
     }
 };
 
@@ -121,7 +121,7 @@ struct TCreationCase {
 };
 
 TEST_F(TDGCaradTest, ChoosesDeviceTypeAndVertexProcessingFromCapsAndOptions) {
-    const TCreationCase Cases[] = {
+    const TCreationCase cases[] = {
         {"HAL with hardware T&L", false, true, false, false, D3DDEVTYPE_HAL, 0x40,
          "ハードウェアアクセラレーションを利用します", "ハードウェアT&Lを利用します"},
         {"HAL without hardware T&L", false, false, false, false, D3DDEVTYPE_HAL, 0x20,
@@ -133,42 +133,42 @@ TEST_F(TDGCaradTest, ChoosesDeviceTypeAndVertexProcessingFromCapsAndOptions) {
         {"no HAL", true, true, false, false, D3DDEVTYPE_REF, 0x20,
          "ソフトウェアエミュレーションを利用します", ""},
     };
-    for (const TCreationCase& Case : Cases) {
+    for (const TCreationCase& Case : cases) {
         SCOPED_TRACE(Case.Name);
         ResetDGLogState();
-        DGLogState().LogFolder = Scratch.Path();
+        DGLogState().LogFolder = Scratch_.Path();
         SoftHost().Adapter.HalMissing = Case.HalMissing;
         SoftHost().Adapter.HardwareTransformAndLight = Case.HardwareTransformAndLight;
-        THeadlessOwnerWindow Owner(320, 240);
+        THeadlessOwnerWindow owner(320, 240);
         {
-            TDGCarad DG(Owner);
-            DG.UseREFDevice = Case.UseREFDevice;
-            DG.UseSoftwareVertexProcessing = Case.UseSoftwareVertexProcessing;
-            DG.Loaded();
-            ASSERT_NE(DG.Device(), nullptr);
-            const D3DDEVICE_CREATION_PARAMETERS Creation = CreationOf(DG);
-            EXPECT_EQ(Creation.DeviceType, Case.DeviceType);
-            EXPECT_EQ(Creation.BehaviorFlags, Case.Behavior);
-            EXPECT_EQ(Creation.hFocusWindow, Owner.Handle());
-            EXPECT_EQ(DG.DeviceType(), Case.DeviceType);
-            EXPECT_TRUE(DG.Windowed());
-            EXPECT_EQ(DG.BackBufferWidth(), 320u);
-            EXPECT_EQ(DG.BackBufferHeight(), 240u);
-            EXPECT_EQ(DG.BackBufferCount(), 1);
-            EXPECT_NE(DG.BackBuffers(0), nullptr);
+            TDGCarad dg(owner);
+            dg.UseREFDevice = Case.UseREFDevice;
+            dg.UseSoftwareVertexProcessing = Case.UseSoftwareVertexProcessing;
+            dg.Loaded();
+            ASSERT_NE(dg.Device(), nullptr);
+            const D3DDEVICE_CREATION_PARAMETERS creation = CreationOf(dg);
+            EXPECT_EQ(creation.DeviceType, Case.DeviceType);
+            EXPECT_EQ(creation.BehaviorFlags, Case.Behavior);
+            EXPECT_EQ(creation.hFocusWindow, owner.Handle());
+            EXPECT_EQ(dg.DeviceType(), Case.DeviceType);
+            EXPECT_TRUE(dg.Windowed());
+            EXPECT_EQ(dg.BackBufferWidth(), 320u);
+            EXPECT_EQ(dg.BackBufferHeight(), 240u);
+            EXPECT_EQ(dg.BackBufferCount(), 1);
+            EXPECT_NE(dg.BackBuffers(0), nullptr);
 
-            const TLines Lines = LogLines();
-            EXPECT_TRUE(HasLine(Lines, Sjis(Case.AccelerationLine)));
-            const std::string Other = Case.DeviceType == D3DDEVTYPE_HAL
+            const TLines lines = LogLines();
+            EXPECT_TRUE(HasLine(lines, Sjis(Case.AccelerationLine)));
+            const std::string other = Case.DeviceType == D3DDEVTYPE_HAL
                                           ? "ソフトウェアエミュレーションを利用します"
                                           : "ハードウェアアクセラレーションを利用します";
-            EXPECT_FALSE(HasLine(Lines, Sjis(Other)));
-            for (const char* TnL : {"ハードウェアT&Lを利用します", "ソフトウェアT&Lを利用します"}) {
-                EXPECT_EQ(HasLine(Lines, Sjis(TnL)), std::string(TnL) == Case.VertexProcessingLine)
-                    << TnL;
+            EXPECT_FALSE(HasLine(lines, Sjis(other)));
+            for (const char* tnL : {"ハードウェアT&Lを利用します", "ソフトウェアT&Lを利用します"}) {
+                EXPECT_EQ(HasLine(lines, Sjis(tnL)), std::string(tnL) == Case.VertexProcessingLine)
+                    << tnL;
             }
         }
-        EXPECT_EQ(Halts, 0);
+        EXPECT_EQ(Halts_, 0);
     }
 }
 
@@ -181,251 +181,251 @@ struct TDepthCase {
 };
 
 TEST_F(TDGCaradTest, ChoosesTheFirstMatchingDepthStencilFormat) {
-    const TDepthCase Cases[] = {
+    const TDepthCase cases[] = {
         {"no depth buffer asked for", {}, {}, D3DFMT_UNKNOWN, true},
         {"first candidate matches", {D3DFMT_D24S8, D3DFMT_D16}, {}, D3DFMT_D24S8, true},
         {"first refused, second taken", {D3DFMT_D32, D3DFMT_D16}, {D3DFMT_D32}, D3DFMT_D16, true},
         {"none matches", {D3DFMT_D32}, {D3DFMT_D32}, D3DFMT_UNKNOWN, false},
     };
-    for (const TDepthCase& Case : Cases) {
+    for (const TDepthCase& Case : cases) {
         SCOPED_TRACE(Case.Name);
         ResetDGLogState();
-        DGLogState().LogFolder = Scratch.Path();
+        DGLogState().LogFolder = Scratch_.Path();
         SoftHost().Adapter.RefusedDepthStencilFormats = Case.Refused;
-        THeadlessOwnerWindow Owner(320, 240);
+        THeadlessOwnerWindow owner(320, 240);
         {
-            TDGCarad DG(Owner);
-            DG.SetDebugOption(LogOnly);
-            DG.Loaded();
-            DG.SetWindowMode(640, 480, Case.Candidates, 0, D3DSWAPEFFECT_DISCARD,
+            TDGCarad dg(owner);
+            dg.SetDebugOption(LogOnly);
+            dg.Loaded();
+            dg.SetWindowMode(640, 480, Case.Candidates, 0, D3DSWAPEFFECT_DISCARD,
                              D3DMULTISAMPLE_NONE, 0);
-            const TLines Lines = LogLines();
-            EXPECT_EQ(DG.PresentParameters().AutoDepthStencilFormat, Case.Chosen);
-            EXPECT_EQ(DG.PresentParameters().EnableAutoDepthStencil != FALSE,
+            const TLines lines = LogLines();
+            EXPECT_EQ(dg.PresentParameters().AutoDepthStencilFormat, Case.Chosen);
+            EXPECT_EQ(dg.PresentParameters().EnableAutoDepthStencil != FALSE,
                       !Case.Candidates.empty());
             // The last creation's lines: the not-found line only when nothing was chosen.
-            const std::string NotFound =
+            const std::string notFound =
                 Sjis("希望のデプスステンシルサーフェスのフォーマットが見つかりませんでした");
-            std::size_t LastNotFound = 0;
-            std::size_t LastFormat = 0;
-            for (std::size_t i = 0; i < Lines.size(); ++i) {
-                if (HasLine({Lines[i]}, NotFound)) {
-                    LastNotFound = i;
+            std::size_t lastNotFound = 0;
+            std::size_t lastFormat = 0;
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                if (HasLine({lines[i]}, notFound)) {
+                    lastNotFound = i;
                 }
-                if (!LineStartingWith({Lines[i]},
+                if (!LineStartingWith({lines[i]},
                                       Sjis("デプスステンシルサーフェスのフォーマット..."))
                          .empty()) {
-                    LastFormat = i;
+                    lastFormat = i;
                 }
             }
-            EXPECT_EQ(LineStartingWith({Lines[LastFormat]}, Sjis("デプス")),
+            EXPECT_EQ(LineStartingWith({lines[lastFormat]}, Sjis("デプス")),
                       Sjis("デプスステンシルサーフェスのフォーマット...") +
                           (Case.Chosen == D3DFMT_UNKNOWN ? "UNKNOWN"
                            : Case.Chosen == D3DFMT_D24S8 ? "D24S8"
                                                          : "D16"));
-            EXPECT_EQ(LastNotFound + 1 == LastFormat, Case.Chosen == D3DFMT_UNKNOWN);
+            EXPECT_EQ(lastNotFound + 1 == lastFormat, Case.Chosen == D3DFMT_UNKNOWN);
             if (Case.DeviceMade) {
-                ASSERT_NE(DG.Device(), nullptr);
-                EXPECT_EQ(DG.DepthStencilSurface() != nullptr, Case.Chosen != D3DFMT_UNKNOWN);
-                if (DG.DepthStencilSurface() != nullptr) {
-                    D3DSURFACE_DESC Desc{};
-                    DG.DepthStencilSurface()->GetDesc(&Desc);
-                    EXPECT_EQ(Desc.Format, Case.Chosen);
+                ASSERT_NE(dg.Device(), nullptr);
+                EXPECT_EQ(dg.DepthStencilSurface() != nullptr, Case.Chosen != D3DFMT_UNKNOWN);
+                if (dg.DepthStencilSurface() != nullptr) {
+                    D3DSURFACE_DESC desc{};
+                    dg.DepthStencilSurface()->GetDesc(&desc);
+                    EXPECT_EQ(desc.Format, Case.Chosen);
                 }
             } else {
-                EXPECT_EQ(DG.Device(), nullptr);
-                EXPECT_EQ(DG.DepthStencilSurface(), nullptr);
+                EXPECT_EQ(dg.Device(), nullptr);
+                EXPECT_EQ(dg.DepthStencilSurface(), nullptr);
                 EXPECT_EQ(
-                    LineStartingWith(Lines, Sjis("Direct3DDeviceオブジェクトの生成に失敗しました"))
+                    LineStartingWith(lines, Sjis("Direct3DDeviceオブジェクトの生成に失敗しました"))
                         .rfind(Sjis("Direct3DDeviceオブジェクトの生成に失敗しました") +
                                    "(Error Code = ",
                                0),
                     0u);
             }
         }
-        EXPECT_EQ(Halts, 0);
+        EXPECT_EQ(Halts_, 0);
     }
 }
 
 TEST_F(TDGCaradTest, SetWindowModeSizesClientAreaAndBackBuffer) {
-    THeadlessOwnerWindow Owner(320, 240, 8, 34, 50, 60);
-    TDGCarad DG(Owner);
-    DG.Loaded();
-    DG.SetWindowMode(640, 480, {}, 0, D3DSWAPEFFECT_DISCARD, D3DMULTISAMPLE_NONE, 0);
+    THeadlessOwnerWindow owner(320, 240, 8, 34, 50, 60);
+    TDGCarad dg(owner);
+    dg.Loaded();
+    dg.SetWindowMode(640, 480, {}, 0, D3DSWAPEFFECT_DISCARD, D3DMULTISAMPLE_NONE, 0);
 
-    const std::vector<TWindowPlacement> Expected = {{50, 60, 328, 274}, {50, 60, 648, 514}};
-    EXPECT_EQ(Owner.Placements, Expected);
-    EXPECT_EQ(DG.BackBufferWidth(), 640u);
-    EXPECT_EQ(DG.BackBufferHeight(), 480u);
-    D3DDISPLAYMODE Desktop{};
-    ASSERT_EQ(DG.Direct3D()->GetAdapterDisplayMode(0, &Desktop), D3D_OK);
-    EXPECT_EQ(DG.BackBufferFormat(), Desktop.Format);
-    D3DSURFACE_DESC Desc{};
-    ASSERT_EQ(DG.BackBuffers(0)->GetDesc(&Desc), D3D_OK);
-    EXPECT_EQ(Desc.Width, 640u);
-    EXPECT_EQ(Desc.Height, 480u);
-    EXPECT_EQ(Desc.Format, Desktop.Format);
-    EXPECT_EQ(DG.PresentParameters().hDeviceWindow, Owner.Handle());
-    EXPECT_EQ(Halts, 0);
+    const std::vector<TWindowPlacement> expected = {{50, 60, 328, 274}, {50, 60, 648, 514}};
+    EXPECT_EQ(owner.Placements, expected);
+    EXPECT_EQ(dg.BackBufferWidth(), 640u);
+    EXPECT_EQ(dg.BackBufferHeight(), 480u);
+    D3DDISPLAYMODE desktop{};
+    ASSERT_EQ(dg.Direct3D()->GetAdapterDisplayMode(0, &desktop), D3D_OK);
+    EXPECT_EQ(dg.BackBufferFormat(), desktop.Format);
+    D3DSURFACE_DESC desc{};
+    ASSERT_EQ(dg.BackBuffers(0)->GetDesc(&desc), D3D_OK);
+    EXPECT_EQ(desc.Width, 640u);
+    EXPECT_EQ(desc.Height, 480u);
+    EXPECT_EQ(desc.Format, desktop.Format);
+    EXPECT_EQ(dg.PresentParameters().hDeviceWindow, owner.Handle());
+    EXPECT_EQ(Halts_, 0);
 }
 
 TEST_F(TDGCaradTest, DeviceLossIsRecoveredByResetDevice) {
-    THeadlessOwnerWindow Owner(320, 240);
-    std::vector<std::string> Journal;
-    TDGCarad DG(Owner);
-    DG.Loaded();
-    TJournalResource Resource(DG, Journal, "probe");
-    const D3DPRESENT_PARAMETERS Before = DG.PresentParameters();
+    THeadlessOwnerWindow owner(320, 240);
+    std::vector<std::string> journal;
+    TDGCarad dg(owner);
+    dg.Loaded();
+    TJournalResource resource(dg, journal, "probe");
+    const D3DPRESENT_PARAMETERS before = dg.PresentParameters();
 
-    SoftLoseDevice(DG.Device(), 1);
-    EXPECT_EQ(DG.Device()->TestCooperativeLevel(), D3DERR_DEVICELOST);
-    EXPECT_EQ(DG.Device()->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    SoftLoseDevice(dg.Device(), 1);
+    EXPECT_EQ(dg.Device()->TestCooperativeLevel(), D3DERR_DEVICELOST);
+    EXPECT_EQ(dg.Device()->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
 
     // A reset that fails is reported, and a later one still recovers.
-    SoftDeviceSwitchesOf(DG.Device())->FailingResets = 1;
-    DG.ResetDevice();
-    EXPECT_EQ(Halts, 1);
-    ASSERT_FALSE(LinesAtHalt.empty());
-    EXPECT_EQ(LinesAtHalt.back().find(Sjis("リセットに失敗しました") + "(Error Code = "),
-              LinesAtHalt.back().find(" | ") + 5);
-    EXPECT_EQ(DG.Device()->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    SoftDeviceSwitchesOf(dg.Device())->FailingResets = 1;
+    dg.ResetDevice();
+    EXPECT_EQ(Halts_, 1);
+    ASSERT_FALSE(LinesAtHalt_.empty());
+    EXPECT_EQ(LinesAtHalt_.back().find(Sjis("リセットに失敗しました") + "(Error Code = "),
+              LinesAtHalt_.back().find(" | ") + 5);
+    EXPECT_EQ(dg.Device()->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
 
-    DG.ResetDevice();
-    EXPECT_EQ(Halts, 1);
-    EXPECT_EQ(DG.Device()->TestCooperativeLevel(), D3D_OK);
-    EXPECT_TRUE(SoftSameParameters(DG.PresentParameters(), Before));
-    ASSERT_EQ(DG.BackBufferCount(), 1);
-    ASSERT_NE(DG.BackBuffers(0), nullptr);
-    D3DSURFACE_DESC Desc{};
-    ASSERT_EQ(DG.BackBuffers(0)->GetDesc(&Desc), D3D_OK);
-    EXPECT_EQ(Desc.Width, 320u);
-    EXPECT_EQ(Desc.Height, 240u);
-    const std::vector<std::string> Expected = {"before-reset", "after-reset", "before-reset",
+    dg.ResetDevice();
+    EXPECT_EQ(Halts_, 1);
+    EXPECT_EQ(dg.Device()->TestCooperativeLevel(), D3D_OK);
+    EXPECT_TRUE(SoftSameParameters(dg.PresentParameters(), before));
+    ASSERT_EQ(dg.BackBufferCount(), 1);
+    ASSERT_NE(dg.BackBuffers(0), nullptr);
+    D3DSURFACE_DESC desc{};
+    ASSERT_EQ(dg.BackBuffers(0)->GetDesc(&desc), D3D_OK);
+    EXPECT_EQ(desc.Width, 320u);
+    EXPECT_EQ(desc.Height, 240u);
+    const std::vector<std::string> expected = {"before-reset", "after-reset", "before-reset",
                                                "after-reset"};
-    EXPECT_EQ(Journal, Expected);
-    const TLines Lines = LogLines();
-    EXPECT_TRUE(HasLine(Lines, Sjis("■■■Direct3DDeviceをリセットします■■■")));
-    EXPECT_TRUE(HasLine(Lines, Sjis("■■■Direct3DDeviceをリセットしました■■■")));
+    EXPECT_EQ(journal, expected);
+    const TLines lines = LogLines();
+    EXPECT_TRUE(HasLine(lines, Sjis("■■■Direct3DDeviceをリセットします■■■")));
+    EXPECT_TRUE(HasLine(lines, Sjis("■■■Direct3DDeviceをリセットしました■■■")));
 }
 
 TEST_F(TDGCaradTest, DestroyReleasesEverythingWithCountZero) {
-    THeadlessOwnerWindow Owner(320, 240);
-    std::vector<std::string> Journal;
+    THeadlessOwnerWindow owner(320, 240);
+    std::vector<std::string> journal;
     {
-        TDGCarad DG(Owner);
-        DG.Loaded();
-        DG.SetWindowMode(200, 100, {D3DFMT_D16}, 0, D3DSWAPEFFECT_DISCARD, D3DMULTISAMPLE_NONE, 0);
-        ASSERT_NE(DG.DepthStencilSurface(), nullptr);
+        TDGCarad dg(owner);
+        dg.Loaded();
+        dg.SetWindowMode(200, 100, {D3DFMT_D16}, 0, D3DSWAPEFFECT_DISCARD, D3DMULTISAMPLE_NONE, 0);
+        ASSERT_NE(dg.DepthStencilSurface(), nullptr);
         // A registrant nobody destroyed: the component destroys it while the device is alive.
-        new TForgottenResource(DG, Journal, "forgotten");
-        EXPECT_EQ(SoftLiveObjects().Direct3D, LiveBefore.Direct3D + 1);
-        EXPECT_EQ(SoftLiveObjects().Devices, LiveBefore.Devices + 1);
+        new TForgottenResource(dg, journal, "forgotten");
+        EXPECT_EQ(SoftLiveObjects().Direct3D, LiveBefore_.Direct3D + 1);
+        EXPECT_EQ(SoftLiveObjects().Devices, LiveBefore_.Devices + 1);
     }
-    EXPECT_EQ(Halts, 0) << "a release count other than 0";
-    ASSERT_FALSE(Journal.empty());
-    EXPECT_EQ(Journal.front(), "destroy with device");
-    const TLines Lines = LogLines();
+    EXPECT_EQ(Halts_, 0) << "a release count other than 0";
+    ASSERT_FALSE(journal.empty());
+    EXPECT_EQ(journal.front(), "destroy with device");
+    const TLines lines = LogLines();
     EXPECT_TRUE(
-        HasLine(Lines, Sjis("ID 0(forgotten) のDGCaradリソースは、明示的に解放されていません")));
-    EXPECT_TRUE(HasLine(Lines, Sjis("デプスステンシルサーフェスを解放します")));
-    EXPECT_TRUE(HasLine(Lines, Sjis("Direct3Dオブジェクトの解放を行います")));
+        HasLine(lines, Sjis("ID 0(forgotten) のDGCaradリソースは、明示的に解放されていません")));
+    EXPECT_TRUE(HasLine(lines, Sjis("デプスステンシルサーフェスを解放します")));
+    EXPECT_TRUE(HasLine(lines, Sjis("Direct3Dオブジェクトの解放を行います")));
     // A new component may sit on the same window once the first is gone.
-    TDGCarad Next(Owner);
+    TDGCarad next(owner);
 }
 
 TEST_F(TDGCaradTest, ReferenceStillHeldIsReportedWithItsCount) {
-    THeadlessOwnerWindow Owner(320, 240);
-    IDirect3DDevice9* Kept = nullptr;
+    THeadlessOwnerWindow owner(320, 240);
+    IDirect3DDevice9* kept = nullptr;
     {
-        TDGCarad DG(Owner);
-        DG.SetDebugOption(LogOnly);
-        DG.Loaded();
-        Kept = DG.Device();
-        Kept->AddRef();
+        TDGCarad dg(owner);
+        dg.SetDebugOption(LogOnly);
+        dg.Loaded();
+        kept = dg.Device();
+        kept->AddRef();
     }
     EXPECT_EQ(LineStartingWith(LogLines(), Sjis("Direct3DDeviceオブジェクトの解放に失敗しました")),
               Sjis("Direct3DDeviceオブジェクトの解放に失敗しました") +
                   "(Error Code = UNKNOWN ERROR ... $00000001)");
-    EXPECT_EQ(Kept->Release(), 0u);
+    EXPECT_EQ(kept->Release(), 0u);
 }
 
 TEST_F(TDGCaradTest, WithoutDirect3DNothingCallsIntoIt) {
     SoftHost().Direct3DCreateFails = true;
-    THeadlessOwnerWindow Owner(320, 240);
+    THeadlessOwnerWindow owner(320, 240);
     {
-        TDGCarad DG(Owner);
-        DG.SetDebugOption(LogOnly);
-        DG.Loaded();
-        EXPECT_EQ(DG.Direct3D(), nullptr);
-        EXPECT_EQ(DG.Device(), nullptr);
-        const TLines AfterLoaded = LogLines();
-        ASSERT_FALSE(AfterLoaded.empty());
-        EXPECT_EQ(LineStartingWith({AfterLoaded.back()}, Sjis("Direct3Dオ")),
+        TDGCarad dg(owner);
+        dg.SetDebugOption(LogOnly);
+        dg.Loaded();
+        EXPECT_EQ(dg.Direct3D(), nullptr);
+        EXPECT_EQ(dg.Device(), nullptr);
+        const TLines afterLoaded = LogLines();
+        ASSERT_FALSE(afterLoaded.empty());
+        EXPECT_EQ(LineStartingWith({afterLoaded.back()}, Sjis("Direct3Dオ")),
                   Sjis("Direct3Dオプジェクトすら生成できません、論外") +
                       "(Error Code = UNKNOWN ERROR ... $00000001)");
-        EXPECT_TRUE(Owner.Placements.empty());
+        EXPECT_TRUE(owner.Placements.empty());
         EXPECT_EQ(DGLogState().LogIndent, 0);
 
-        DG.SetWindowMode(640, 480, {}, 0, D3DSWAPEFFECT_DISCARD, D3DMULTISAMPLE_NONE, 0);
-        EXPECT_EQ(DG.Device(), nullptr);
-        EXPECT_EQ(DG.BackBufferCount(), 0);
-        DG.ResetDevice();
-        EXPECT_EQ(DG.GetDisplayMode(0).Width, 0u);
+        dg.SetWindowMode(640, 480, {}, 0, D3DSWAPEFFECT_DISCARD, D3DMULTISAMPLE_NONE, 0);
+        EXPECT_EQ(dg.Device(), nullptr);
+        EXPECT_EQ(dg.BackBufferCount(), 0);
+        dg.ResetDevice();
+        EXPECT_EQ(dg.GetDisplayMode(0).Width, 0u);
     }
-    const TLines Lines = LogLines();
-    EXPECT_TRUE(HasLine(Lines, Sjis("Direct3Dオブジェクトの解放を行います")));
-    EXPECT_EQ(LineStartingWith(Lines, Sjis("Direct3Dオブジェクトの解放に失敗")), "");
-    EXPECT_EQ(Halts, 0);
+    const TLines lines = LogLines();
+    EXPECT_TRUE(HasLine(lines, Sjis("Direct3Dオブジェクトの解放を行います")));
+    EXPECT_EQ(LineStartingWith(lines, Sjis("Direct3Dオブジェクトの解放に失敗")), "");
+    EXPECT_EQ(Halts_, 0);
 }
 
 TEST_F(TDGCaradTest, SecondComponentOnOneWindowIsRefused) {
-    THeadlessOwnerWindow Owner(320, 240);
-    TDGCarad First(Owner);
+    THeadlessOwnerWindow owner(320, 240);
+    TDGCarad first(owner);
     try {
-        TDGCarad Second(Owner);
+        TDGCarad second(owner);
         ADD_FAILURE() << "a second component was made";
-    } catch (const EDGCaradError& Error) {
-        EXPECT_EQ(std::string(Error.what()),
+    } catch (const EDGCaradError& error) {
+        EXPECT_EQ(std::string(error.what()),
                   Sjis("DGCaradコンポーネントを、同一フォームに2つ以上貼る事はできません"));
     }
-    EXPECT_EQ(&First.OwnerControl(), &Owner);
+    EXPECT_EQ(&first.OwnerControl(), &owner);
 }
 
 TEST_F(TDGCaradTest, DefaultsAndAlphaFormats) {
-    THeadlessOwnerWindow Owner(320, 240);
-    const TDGCarad DG(Owner);
-    EXPECT_EQ(DG.DebugOption(), DefaultDGDebugOption);
-    EXPECT_FALSE(DG.UseREFDevice);
-    EXPECT_FALSE(DG.UseSoftwareVertexProcessing);
-    EXPECT_EQ(DG.Direct3D(), nullptr);
-    EXPECT_EQ(DG.Device(), nullptr);
-    const std::vector<D3DFORMAT> Alpha(DGAlphaFormats.begin(), DGAlphaFormats.end());
-    EXPECT_EQ(Alpha, (std::vector<D3DFORMAT>{D3DFMT_A8R8G8B8, D3DFMT_A4R4G4B4, D3DFMT_A1R5G5B5}));
+    THeadlessOwnerWindow owner(320, 240);
+    const TDGCarad dg(owner);
+    EXPECT_EQ(dg.DebugOption(), DefaultDGDebugOption);
+    EXPECT_FALSE(dg.UseREFDevice);
+    EXPECT_FALSE(dg.UseSoftwareVertexProcessing);
+    EXPECT_EQ(dg.Direct3D(), nullptr);
+    EXPECT_EQ(dg.Device(), nullptr);
+    const std::vector<D3DFORMAT> alpha(DGAlphaFormats.begin(), DGAlphaFormats.end());
+    EXPECT_EQ(alpha, (std::vector<D3DFORMAT>{D3DFMT_A8R8G8B8, D3DFMT_A4R4G4B4, D3DFMT_A1R5G5B5}));
 }
 
 #if defined(__SSE__)
 TEST_F(TDGCaradTest, LoadedMasksFloatingPointExceptions) {
-    const unsigned Saved = _MM_GET_EXCEPTION_MASK();
+    const unsigned saved = _MM_GET_EXCEPTION_MASK();
     _MM_SET_EXCEPTION_MASK(_MM_MASK_MASK & ~(_MM_MASK_DIV_ZERO | _MM_MASK_INVALID));
-    THeadlessOwnerWindow Owner(320, 240);
+    THeadlessOwnerWindow owner(320, 240);
     {
-        TDGCarad DG(Owner);
-        DG.Loaded();
+        TDGCarad dg(owner);
+        dg.Loaded();
         EXPECT_EQ(_MM_GET_EXCEPTION_MASK(), static_cast<unsigned>(_MM_MASK_MASK));
     }
-    _MM_SET_EXCEPTION_MASK(Saved);
+    _MM_SET_EXCEPTION_MASK(saved);
 }
 #endif
 
 // The whole log of a start-up, a switch to another size and the end, line by line.
 TEST_F(TDGCaradTest, LogOfLoadedSetWindowModeAndDestroy) {
-    THeadlessOwnerWindow Owner(320, 240);
+    THeadlessOwnerWindow owner(320, 240);
     D3DADAPTER_IDENTIFIER9 Id{};
     {
-        TDGCarad DG(Owner);
-        DG.Loaded();
-        ASSERT_EQ(DG.Direct3D()->GetAdapterIdentifier(0, 0, &Id), D3D_OK);
-        DG.SetWindowMode(1024, 768, {}, 0, D3DSWAPEFFECT_DISCARD, D3DMULTISAMPLE_NONE, 0);
+        TDGCarad dg(owner);
+        dg.Loaded();
+        ASSERT_EQ(dg.Direct3D()->GetAdapterIdentifier(0, 0, &Id), D3D_OK);
+        dg.SetWindowMode(1024, 768, {}, 0, D3DSWAPEFFECT_DISCARD, D3DMULTISAMPLE_NONE, 0);
     }
     char Ids[128];
     std::snprintf(Ids, sizeof Ids,
@@ -433,68 +433,68 @@ TEST_F(TDGCaradTest, LogOfLoadedSetWindowModeAndDestroy) {
                   static_cast<unsigned>(Id.VendorId), static_cast<unsigned>(Id.DeviceId),
                   static_cast<unsigned>(Id.SubSysId), static_cast<unsigned>(Id.Revision));
 
-    std::vector<std::pair<int, std::string>> Expected;
-    auto Add = [&Expected](int Indent, const std::string& Utf8) {
-        Expected.emplace_back(Indent, Utf8);
+    std::vector<std::pair<int, std::string>> expected;
+    auto add = [&expected](int Indent, const std::string& Utf8) {
+        expected.emplace_back(Indent, Utf8);
     };
-    auto ReleaseBlock = [&Add](int I, bool WithDevice) {
-        Add(I, "");
-        Add(I, "■■■Direct3Dデバイスを解放します■■■");
-        Add(I + 1, "全てのDGCaradリソースを解放します");
+    auto ReleaseBlock = [&add](int I, bool WithDevice) {
+        add(I, "");
+        add(I, "■■■Direct3Dデバイスを解放します■■■");
+        add(I + 1, "全てのDGCaradリソースを解放します");
         if (WithDevice) {
-            Add(I + 1, "バックバッファを解放します");
-            Add(I + 1, "Direct3DDeviceオブジェクトの解放を行います");
+            add(I + 1, "バックバッファを解放します");
+            add(I + 1, "Direct3DDeviceオブジェクトの解放を行います");
         }
-        Add(I, "■■■Direct3Dデバイスを解放しました■■■");
-        Add(I, "");
+        add(I, "■■■Direct3Dデバイスを解放しました■■■");
+        add(I, "");
     };
-    auto WindowModeBlock = [&](int I, bool WithDevice, const std::string& Size) {
-        Add(I, "");
-        Add(I, "■■■Windowモードへ移行します■■■");
+    auto windowModeBlock = [&](int I, bool WithDevice, const std::string& Size) {
+        add(I, "");
+        add(I, "■■■Windowモードへ移行します■■■");
         ReleaseBlock(I + 1, WithDevice);
-        Add(I + 1, "");
-        Add(I + 1, "■■■画面モードを初期化します■■■");
-        Add(I + 2, std::string("Driver : ") + Id.Driver);
-        Add(I + 2, std::string("Description : ") + Id.Description);
-        Add(I + 2, Ids);
-        Add(I + 2, "ウィンドウモード " + Size + "で初期化します");
-        Add(I + 2, "ハードウェアアクセラレーションを利用します");
-        Add(I + 2, "希望のデプスステンシルサーフェスのフォーマットが見つかりませんでした");
-        Add(I + 2, "デプスステンシルサーフェスのフォーマット...UNKNOWN");
-        Add(I + 2, "ハードウェアT&Lを利用します");
-        Add(I + 2, "Direct3DDeviceオブジェクトの生成を行います");
-        Add(I + 2, "全てのDGCaradリソースを再構築します");
-        Add(I + 1, "■■■画面モードを初期化しました■■■");
-        Add(I + 1, "");
-        Add(I, "■■■Windowモードへ移行しました■■■");
-        Add(I, "");
+        add(I + 1, "");
+        add(I + 1, "■■■画面モードを初期化します■■■");
+        add(I + 2, std::string("Driver : ") + Id.Driver);
+        add(I + 2, std::string("Description : ") + Id.Description);
+        add(I + 2, Ids);
+        add(I + 2, "ウィンドウモード " + Size + "で初期化します");
+        add(I + 2, "ハードウェアアクセラレーションを利用します");
+        add(I + 2, "希望のデプスステンシルサーフェスのフォーマットが見つかりませんでした");
+        add(I + 2, "デプスステンシルサーフェスのフォーマット...UNKNOWN");
+        add(I + 2, "ハードウェアT&Lを利用します");
+        add(I + 2, "Direct3DDeviceオブジェクトの生成を行います");
+        add(I + 2, "全てのDGCaradリソースを再構築します");
+        add(I + 1, "■■■画面モードを初期化しました■■■");
+        add(I + 1, "");
+        add(I, "■■■Windowモードへ移行しました■■■");
+        add(I, "");
     };
-    Add(0, "");
-    Add(0, "■■■起動時の初期化をします■■■");
-    Add(1, "Direct3Dを生成します");
-    Add(1, "ウィンドウのクライアント領域のサイズに合わせて初期化を開始します");
-    WindowModeBlock(1, false, "320x240");
-    Add(0, "■■■DGCarad 起動しました■■■");
-    Add(0, "");
-    WindowModeBlock(0, true, "1024x768");
-    Add(0, "");
-    Add(0, "■■■お別れの時がやってまいりました■■■");
-    Add(1, "DGCaradオブジェクトの解放に伴い、全ての関連オブジェクトを解放します");
+    add(0, "");
+    add(0, "■■■起動時の初期化をします■■■");
+    add(1, "Direct3Dを生成します");
+    add(1, "ウィンドウのクライアント領域のサイズに合わせて初期化を開始します");
+    windowModeBlock(1, false, "320x240");
+    add(0, "■■■DGCarad 起動しました■■■");
+    add(0, "");
+    windowModeBlock(0, true, "1024x768");
+    add(0, "");
+    add(0, "■■■お別れの時がやってまいりました■■■");
+    add(1, "DGCaradオブジェクトの解放に伴い、全ての関連オブジェクトを解放します");
     ReleaseBlock(1, true);
-    Add(1, "Direct3Dオブジェクトの解放を行います");
-    Add(0, "■■■それではごきげんよう■■■");
-    Add(0, "");
+    add(1, "Direct3Dオブジェクトの解放を行います");
+    add(0, "■■■それではごきげんよう■■■");
+    add(0, "");
 
-    const TLines Lines = LogLines();
-    ASSERT_EQ(Lines.size(), Expected.size());
-    for (std::size_t i = 0; i < Lines.size(); ++i) {
-        char Number[16];
-        std::snprintf(Number, sizeof Number, "#%.5d | ", static_cast<int>(i + 1));
-        EXPECT_EQ(Lines[i],
-                  Number + std::string(2 * Expected[i].first, ' ') + Sjis(Expected[i].second))
+    const TLines lines = LogLines();
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        char number[16];
+        std::snprintf(number, sizeof number, "#%.5d | ", static_cast<int>(i + 1));
+        EXPECT_EQ(lines[i],
+                  number + std::string(2 * expected[i].first, ' ') + Sjis(expected[i].second))
             << "line " << i + 1;
     }
-    EXPECT_EQ(Halts, 0);
+    EXPECT_EQ(Halts_, 0);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ TEST(TDGDebugOption, IsOneByteWithOneBitPerOption) {
     const struct {
         TDGDebugOption Option;
         std::uint8_t Byte;
-    } Cases[] = {
+    } cases[] = {
         {{}, 0},
         {{dgoHaltOnError}, 1},
         {{dgoDebugMessage}, 2},
@@ -30,7 +30,7 @@ TEST(TDGDebugOption, IsOneByteWithOneBitPerOption) {
         {{dgoDetailedLog, dgoHaltOnError}, 5},
         {DefaultDGDebugOption, 7},
     };
-    for (const auto& Case : Cases) {
+    for (const auto& Case : cases) {
         EXPECT_EQ(Case.Option.Byte(), Case.Byte);
         EXPECT_EQ(TDGDebugOption::FromByte(Case.Byte), Case.Option);
         EXPECT_EQ(Case.Option.Contains(dgoHaltOnError), (Case.Byte & 1) != 0);
@@ -48,7 +48,7 @@ TEST(FormatLogLine, NumberIndentationAndText) {
         std::int32_t Indent;
         std::string Text;
         std::string Line;
-    } Cases[] = {
+    } cases[] = {
         {1, 0, "Start", "#00001 | Start"},
         {42, 1, "a", "#00042 |   a"},
         // The separator blank and two levels of two blanks: five blanks before the text.
@@ -67,7 +67,7 @@ TEST(FormatLogLine, NumberIndentationAndText) {
         {6, 0, "\x83\x5C%s%d", "#00006 | \x83\x5C%s%d"},
         {8, 0, std::string("a\0b", 3), std::string("#00008 | a\0b", 12)},
     };
-    for (const auto& Case : Cases) {
+    for (const auto& Case : cases) {
         EXPECT_EQ(FormatLogLine(Case.Number, Case.Indent, Case.Text), Case.Line)
             << Case.Number << " " << Case.Indent;
     }
@@ -75,12 +75,12 @@ TEST(FormatLogLine, NumberIndentationAndText) {
 
 TEST(DGLogState, AllFlagsAreOnAtProgramStart) {
     ResetDGLogState();
-    const TDGLogState& State = DGLogState();
-    EXPECT_TRUE(State.HaltOnErrorFlag);
-    EXPECT_TRUE(State.DebugMessageFlag);
-    EXPECT_TRUE(State.DetailedLogFlag);
-    EXPECT_EQ(State.LogIndent, 0);
-    EXPECT_EQ(State.LogLineCount, 0);
+    const TDGLogState& state = DGLogState();
+    EXPECT_TRUE(state.HaltOnErrorFlag);
+    EXPECT_TRUE(state.DebugMessageFlag);
+    EXPECT_TRUE(state.DetailedLogFlag);
+    EXPECT_EQ(state.LogIndent, 0);
+    EXPECT_EQ(state.LogLineCount, 0);
 }
 
 using WriteLogTest = TDGLogTest;
@@ -110,36 +110,36 @@ TEST_F(WriteLogTest, LineNumbersWidenPastFiveDigits) {
 }
 
 TEST_F(WriteLogTest, ShiftJisTextIsWrittenByteForByte) {
-    const std::string Text = "\x91S\x82\xc4\x82\xcc DGCarad\x83\x8a\x83\\\x81[\x83X";
-    WriteLog(Text);
-    EXPECT_EQ(LogBytes(), "#00001 | " + Text + "\r\n");
+    const std::string text = "\x91S\x82\xc4\x82\xcc DGCarad\x83\x8a\x83\\\x81[\x83X";
+    WriteLog(text);
+    EXPECT_EQ(LogBytes(), "#00001 | " + text + "\r\n");
 }
 
 // What each combination of options writes and whether an error halts: a line through
 // WriteLog, one through WriteDetailLog, then a reported error.
 TEST_F(WriteLogTest, OptionsDecideWhatIsWrittenAndWhetherErrorsHalt) {
-    const std::string Error = "E(Error Code = UNKNOWN ERROR ... $00000001)";
+    const std::string error = "E(Error Code = UNKNOWN ERROR ... $00000001)";
     const struct {
         TDGDebugOption Option;
         TLines Lines;
         bool Halts;
-    } Cases[] = {
+    } cases[] = {
         {{}, {}, false},
         {{dgoHaltOnError}, {}, true},
         {{dgoDetailedLog}, {}, false},
         {{dgoHaltOnError, dgoDetailedLog}, {}, true},
-        {{dgoDebugMessage}, {"#00001 | plain", "#00002 | " + Error}, false},
-        {{dgoDebugMessage, dgoHaltOnError}, {"#00001 | plain", "#00002 | " + Error}, true},
+        {{dgoDebugMessage}, {"#00001 | plain", "#00002 | " + error}, false},
+        {{dgoDebugMessage, dgoHaltOnError}, {"#00001 | plain", "#00002 | " + error}, true},
         {{dgoDebugMessage, dgoDetailedLog},
-         {"#00001 | plain", "#00002 | detail", "#00003 | " + Error},
+         {"#00001 | plain", "#00002 | detail", "#00003 | " + error},
          false},
-        {DefaultDGDebugOption, {"#00001 | plain", "#00002 | detail", "#00003 | " + Error}, true},
+        {DefaultDGDebugOption, {"#00001 | plain", "#00002 | detail", "#00003 | " + error}, true},
     };
-    for (const auto& Case : Cases) {
+    for (const auto& Case : cases) {
         SCOPED_TRACE(static_cast<int>(Case.Option.Byte()));
         // Each case is a run of its own, over an older run's log.
         DGLogState().LogLineCount = 0;
-        Halts = 0;
+        Halts_ = 0;
         WriteBytes(LogFile(), "older\r\n");
 
         SetDebugOption(Case.Option);
@@ -147,7 +147,7 @@ TEST_F(WriteLogTest, OptionsDecideWhatIsWrittenAndWhetherErrorsHalt) {
         WriteDetailLog("detail");
         EXPECT_EQ(CheckResult(1, "E"), 1);
 
-        EXPECT_EQ(Halts, Case.Halts ? 1 : 0);
+        EXPECT_EQ(Halts_, Case.Halts ? 1 : 0);
         if (Case.Option.Contains(dgoDebugMessage)) {
             EXPECT_EQ(LogLines(), Case.Lines);
         } else {
@@ -164,18 +164,18 @@ TEST_F(WriteLogTest, LastOptionSetDecidesForEveryone) {
     SetDebugOption({dgoHaltOnError});
     WriteLog("not written");
     EXPECT_EQ(CheckResult(1, "silent"), 1);
-    EXPECT_EQ(Halts, 1);
+    EXPECT_EQ(Halts_, 1);
     EXPECT_FALSE(std::filesystem::exists(LogFile()));
 }
 
 using CheckResultTest = TDGLogTest;
 
 TEST_F(CheckResultTest, ZeroIsNoErrorWhateverTheOptions) {
-    for (unsigned Byte = 0; Byte < 8; ++Byte) {
-        SetDebugOption(TDGDebugOption::FromByte(static_cast<std::uint8_t>(Byte)));
+    for (unsigned byte = 0; byte < 8; ++byte) {
+        SetDebugOption(TDGDebugOption::FromByte(static_cast<std::uint8_t>(byte)));
         EXPECT_EQ(CheckResult(0, "nothing"), 0);
     }
-    EXPECT_EQ(Halts, 0);
+    EXPECT_EQ(Halts_, 0);
     EXPECT_FALSE(std::filesystem::exists(LogFile()));
 }
 
@@ -184,7 +184,7 @@ TEST_F(CheckResultTest, LogsMessageAndCodeNameThenHalts) {
         std::int32_t Code;
         std::string Msg;
         std::string Line;
-    } Cases[] = {
+    } cases[] = {
         {1, "M", "M(Error Code = UNKNOWN ERROR ... $00000001)"},
         // The name's trailing blank stays before the parenthesis.
         {D3DERR_INVALIDCALL, "CreateTexture", "CreateTexture(Error Code = D3DERR_INVALIDCALL )"},
@@ -193,16 +193,16 @@ TEST_F(CheckResultTest, LogsMessageAndCodeNameThenHalts) {
         {3, "Release", "Release(Error Code = UNKNOWN ERROR ... $00000003)"},
         {E_OUTOFMEMORY, "x", "x(Error Code = UNKNOWN ERROR ... $8007000E)"},
     };
-    std::int32_t Line = 0;
-    for (const auto& Case : Cases) {
+    std::int32_t line = 0;
+    for (const auto& Case : cases) {
         SCOPED_TRACE(Case.Line);
-        Halts = 0;
+        Halts_ = 0;
         EXPECT_EQ(CheckResult(Case.Code, Case.Msg), Case.Code);
-        ++Line;
-        ASSERT_EQ(Halts, 1);
+        ++line;
+        ASSERT_EQ(Halts_, 1);
         // The line is in the file before the program stops.
-        ASSERT_EQ(LinesAtHalt.size(), static_cast<std::size_t>(Line));
-        EXPECT_EQ(LinesAtHalt.back(), FormatLogLine(Line, 0, Case.Line));
+        ASSERT_EQ(LinesAtHalt_.size(), static_cast<std::size_t>(line));
+        EXPECT_EQ(LinesAtHalt_.back(), FormatLogLine(line, 0, Case.Line));
     }
 }
 
@@ -210,7 +210,7 @@ TEST_F(CheckResultTest, WithoutHaltReturnsTheCodeAndGoesOn) {
     SetDebugOption({dgoDebugMessage});
     EXPECT_EQ(CheckResult(1, "M"), 1);
     EXPECT_EQ(CheckResult(D3DERR_NOTAVAILABLE, "N"), D3DERR_NOTAVAILABLE);
-    EXPECT_EQ(Halts, 0);
+    EXPECT_EQ(Halts_, 0);
     EXPECT_EQ(LogLines(), (TLines{"#00001 | M(Error Code = UNKNOWN ERROR ... $00000001)",
                                   "#00002 | N(Error Code = D3DERR_NOTAVAILABLE)"}));
 }
@@ -218,20 +218,20 @@ TEST_F(CheckResultTest, WithoutHaltReturnsTheCodeAndGoesOn) {
 using LogFailureTest = TDGLogTest;
 
 TEST_F(LogFailureTest, MissingFolderRaisesEDGLogErrorNamingTheFile) {
-    DGLogState().LogFolder = Scratch.Path() / "missing";
-    const std::filesystem::path File = Scratch.Path() / "missing" / DGLogFileName;
+    DGLogState().LogFolder = Scratch_.Path() / "missing";
+    const std::filesystem::path file = Scratch_.Path() / "missing" / DGLogFileName;
     try {
         WriteLog("lost");
         FAIL() << "no EDGLogError";
-    } catch (const EDGLogError& Error) {
-        EXPECT_EQ(Error.File(), File);
-        EXPECT_NE(std::string(Error.what()).find(File.string()), std::string::npos);
+    } catch (const EDGLogError& error) {
+        EXPECT_EQ(error.File(), file);
+        EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos);
     }
     // Not counted: the next attempt is still the run's first line.
     EXPECT_EQ(DGLogState().LogLineCount, 0);
     // The failure reaches CheckResult's caller before any halt.
     EXPECT_THROW(CheckResult(1, "M"), EDGLogError);
-    EXPECT_EQ(Halts, 0);
+    EXPECT_EQ(Halts_, 0);
     // Options that write nothing touch no file and so cannot fail.
     SetDebugOption({dgoHaltOnError, dgoDetailedLog});
     EXPECT_NO_THROW(WriteLog("x"));
@@ -245,10 +245,10 @@ TEST_F(LogFailureTest, WriteThatDoesNotReachTheDiskRaisesEDGLogError) {
 
 TEST_F(LogFailureTest, DefaultFolderIsTheProgramsOwn) {
     DGLogState().LogFolder.clear();
-    const std::filesystem::path File = DGLogFilePath();
-    EXPECT_EQ(File.filename(), "DGCarad_DebugLog.txt");
+    const std::filesystem::path file = DGLogFilePath();
+    EXPECT_EQ(file.filename(), "DGCarad_DebugLog.txt");
     // This test program lives in that folder.
-    EXPECT_TRUE(std::filesystem::is_regular_file(File.parent_path() / "pikora_engine_tests"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(file.parent_path() / "pikora_engine_tests"));
 }
 
 // The real halt, in a child process: the program ends through std::exit with its current
@@ -263,13 +263,13 @@ TEST_F(HaltDeathTest, EndsThroughNormalTerminationWithTheCurrentExitCode) {
     const struct {
         int ExitCode;
         TDGDebugOption Option;
-    } Cases[] = {
+    } cases[] = {
         {0, DefaultDGDebugOption},
         {3, DefaultDGDebugOption},
         // The screensaver's setting: ends without any trace.
         {0, {dgoHaltOnError}},
     };
-    for (const auto& Case : Cases) {
+    for (const auto& Case : cases) {
         std::filesystem::remove(LogFile());
         EXPECT_EXIT(
             {

@@ -21,10 +21,10 @@ using TDGDeviceStressTest = TDGSoftDeviceTest;
 void ExpectBackBuffer(const TDGCarad& DG, UINT Width, UINT Height) {
     ASSERT_EQ(DG.BackBufferCount(), 1);
     ASSERT_NE(DG.BackBuffers(0), nullptr);
-    D3DSURFACE_DESC Desc{};
-    ASSERT_EQ(DG.BackBuffers(0)->GetDesc(&Desc), D3D_OK);
-    EXPECT_EQ(Desc.Width, Width);
-    EXPECT_EQ(Desc.Height, Height);
+    D3DSURFACE_DESC desc{};
+    ASSERT_EQ(DG.BackBuffers(0)->GetDesc(&desc), D3D_OK);
+    EXPECT_EQ(desc.Width, Width);
+    EXPECT_EQ(desc.Height, Height);
     EXPECT_EQ(DG.BackBufferWidth(), Width);
     EXPECT_EQ(DG.BackBufferHeight(), Height);
 }
@@ -33,16 +33,16 @@ void ExpectBackBuffer(const TDGCarad& DG, UINT Width, UINT Height) {
 // and everything else opaque, and the fill colour beyond the picture. Checked on its own because
 // set-up has rebuilt it once already when the pictures are first taken.
 void ExpectDesktop(const TDGTexture& Texture, const TDGMemoryBitmap& Desktop) {
-    std::vector<std::uint32_t> Expected(std::size_t{Texture.TexWidth} * Texture.TexHeight,
+    std::vector<std::uint32_t> expected(std::size_t{Texture.TexWidth} * Texture.TexHeight,
                                         PackColor(0x00FFFFFF, Texture.Format));
-    for (std::uint32_t Y = 0; Y < Desktop.Height(); ++Y) {
-        for (std::uint32_t X = 0; X < Desktop.Width(); ++X) {
-            const D3DCOLOR Colour = Desktop.Pixel(X, Y) & 0x00FFFFFFu;
-            Expected[std::size_t{Y} * Texture.TexWidth + X] =
-                PackColor(Colour == 0x00FFFFFFu ? Colour : Colour | 0xFF000000u, Texture.Format);
+    for (std::uint32_t y = 0; y < Desktop.Height(); ++y) {
+        for (std::uint32_t x = 0; x < Desktop.Width(); ++x) {
+            const D3DCOLOR colour = Desktop.Pixel(x, y) & 0x00FFFFFFu;
+            expected[std::size_t{y} * Texture.TexWidth + x] =
+                PackColor(colour == 0x00FFFFFFu ? colour : colour | 0xFF000000u, Texture.Format);
         }
     }
-    EXPECT_TRUE(LevelTexels(Texture) == Expected) << "the desktop picture as set up";
+    EXPECT_TRUE(LevelTexels(Texture) == expected) << "the desktop picture as set up";
 }
 
 // The saver's nine textures and one more in the default pool, through many device losses and
@@ -55,72 +55,72 @@ TEST_F(TDGDeviceStressTest, PicturesSurviveManyLossesAndSizeChanges) {
     // size plays no part in what is checked.
     SoftHost().Adapter.DisplayWidth = 640;
     SoftHost().Adapter.DisplayHeight = 480;
-    const std::string Archive = WriteFlyArchive(Scratch.Path());
+    const std::string archive = WriteFlyArchive(Scratch_.Path());
     {
         // Without progress lines: the log is opened for each line, and only failures matter.
-        TSaverStartup Saver(Archive, TDGDebugOption{dgoHaltOnError, dgoDebugMessage});
-        TDGCarad& DG = *Saver.DG;
-        const TDGMemoryBitmap Desktop = DesktopPicture(256, 192);
-        Saver.FormCreate(Desktop);
-        ExpectDesktop(*Saver.TexBack, Desktop);
-        const D3DDISPLAYMODE Screen = DG.GetDisplayMode(0);
-        TDGTexture Target(DG, AlphaFormats(), 0, D3DPOOL_DEFAULT, 0, "default pool");
+        TSaverStartup saver(archive, TDGDebugOption{dgoHaltOnError, dgoDebugMessage});
+        TDGCarad& dg = *saver.DG;
+        const TDGMemoryBitmap desktop = DesktopPicture(256, 192);
+        saver.FormCreate(desktop);
+        ExpectDesktop(*saver.TexBack, desktop);
+        const D3DDISPLAYMODE screen = dg.GetDisplayMode(0);
+        TDGTexture Target(dg, AlphaFormats(), 0, D3DPOOL_DEFAULT, 0, "default pool");
         Target.SetSize(100, 60);
 
-        const std::vector<TDGTexture*> Managed = Saver.Textures();
+        const std::vector<TDGTexture*> managed = saver.Textures();
         std::vector<std::vector<std::uint32_t>> Pictures;
-        std::vector<IDirect3DTexture9*> Objects;
-        for (const TDGTexture* Texture : Managed) {
-            Pictures.push_back(LevelTexels(*Texture));
-            Objects.push_back(Texture->Texture);
+        std::vector<IDirect3DTexture9*> objects;
+        for (const TDGTexture* texture : managed) {
+            Pictures.push_back(LevelTexels(*texture));
+            objects.push_back(texture->Texture);
         }
-        const auto ExpectPictures = [&] {
-            for (std::size_t i = 0; i < Managed.size(); ++i) {
-                SCOPED_TRACE(testing::Message() << "texture ID " << Managed[i]->ID);
-                ASSERT_NE(Managed[i]->Texture, nullptr);
-                EXPECT_EQ(Managed[i]->Backup, nullptr);
-                EXPECT_TRUE(LevelTexels(*Managed[i]) == Pictures[i]) << "picture changed";
+        const auto expectPictures = [&] {
+            for (std::size_t i = 0; i < managed.size(); ++i) {
+                SCOPED_TRACE(testing::Message() << "texture ID " << managed[i]->ID);
+                ASSERT_NE(managed[i]->Texture, nullptr);
+                EXPECT_EQ(managed[i]->Backup, nullptr);
+                EXPECT_TRUE(LevelTexels(*managed[i]) == Pictures[i]) << "picture changed";
             }
             ASSERT_NE(Target.Texture, nullptr);
             EXPECT_EQ(Target.TexWidth, 128u);
             EXPECT_EQ(Target.TexHeight, 64u);
         };
 
-        for (int Cycle = 0; Cycle < 1000; ++Cycle) {
-            SoftLoseDevice(DG.Device());
-            ASSERT_EQ(DG.Device()->TestCooperativeLevel(), D3DERR_DEVICELOST) << Cycle;
-            SoftEndDeviceLoss(DG.Device());
-            ASSERT_EQ(DG.Device()->TestCooperativeLevel(), D3DERR_DEVICENOTRESET) << Cycle;
-            DG.ResetDevice();
-            ASSERT_EQ(DG.Device()->TestCooperativeLevel(), D3D_OK) << Cycle;
+        for (int cycle = 0; cycle < 1000; ++cycle) {
+            SoftLoseDevice(dg.Device());
+            ASSERT_EQ(dg.Device()->TestCooperativeLevel(), D3DERR_DEVICELOST) << cycle;
+            SoftEndDeviceLoss(dg.Device());
+            ASSERT_EQ(dg.Device()->TestCooperativeLevel(), D3DERR_DEVICENOTRESET) << cycle;
+            dg.ResetDevice();
+            ASSERT_EQ(dg.Device()->TestCooperativeLevel(), D3D_OK) << cycle;
             // The device keeps managed textures through a reset; only the default pool's is
             // made again.
-            for (std::size_t i = 0; i < Managed.size(); ++i) {
-                ASSERT_EQ(Managed[i]->Texture, Objects[i]) << Cycle;
+            for (std::size_t i = 0; i < managed.size(); ++i) {
+                ASSERT_EQ(managed[i]->Texture, objects[i]) << cycle;
             }
-            ASSERT_NE(Target.Texture, nullptr) << Cycle;
+            ASSERT_NE(Target.Texture, nullptr) << cycle;
         }
-        ExpectBackBuffer(DG, Screen.Width, Screen.Height);
-        ExpectPictures();
-        ASSERT_EQ(Halts, 0);
+        ExpectBackBuffer(dg, screen.Width, screen.Height);
+        expectPictures();
+        ASSERT_EQ(Halts_, 0);
 
-        const UINT Sizes[2][2] = {{400, 300}, {Screen.Width, Screen.Height}};
-        for (int Cycle = 0; Cycle < 100; ++Cycle) {
-            const UINT Width = Sizes[Cycle % 2][0];
-            const UINT Height = Sizes[Cycle % 2][1];
-            DG.SetWindowMode(static_cast<std::int32_t>(Width), static_cast<std::int32_t>(Height),
+        const UINT sizes[2][2] = {{400, 300}, {screen.Width, screen.Height}};
+        for (int cycle = 0; cycle < 100; ++cycle) {
+            const UINT width = sizes[cycle % 2][0];
+            const UINT height = sizes[cycle % 2][1];
+            dg.SetWindowMode(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height),
                              {}, 0, D3DSWAPEFFECT_DISCARD, D3DMULTISAMPLE_NONE, 0);
-            SCOPED_TRACE(Cycle);
-            ExpectBackBuffer(DG, Width, Height);
-            ASSERT_EQ(Saver.Owner.ClientWidth(), static_cast<std::int32_t>(Width));
-            ASSERT_EQ(Saver.Owner.ClientHeight(), static_cast<std::int32_t>(Height));
+            SCOPED_TRACE(cycle);
+            ExpectBackBuffer(dg, width, height);
+            ASSERT_EQ(saver.Owner.ClientWidth(), static_cast<std::int32_t>(width));
+            ASSERT_EQ(saver.Owner.ClientHeight(), static_cast<std::int32_t>(height));
         }
         // Ends at the screen's size, as it began.
-        ExpectBackBuffer(DG, Screen.Width, Screen.Height);
-        ExpectPictures();
-        EXPECT_EQ(Halts, 0);
+        ExpectBackBuffer(dg, screen.Width, screen.Height);
+        expectPictures();
+        EXPECT_EQ(Halts_, 0);
     }
-    EXPECT_EQ(SoftLiveObjects(), LiveBefore) << "objects outlived the component";
+    EXPECT_EQ(SoftLiveObjects(), LiveBefore_) << "objects outlived the component";
     // No failure, and no line from the BMP reader either, which reports without halting.
     EXPECT_EQ(LogLines(), std::vector<std::string>{});
 }

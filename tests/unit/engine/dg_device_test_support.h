@@ -22,15 +22,15 @@ class TDGSoftDeviceTest : public TDGLogTest {
     void SetUp() override {
         TDGLogTest::SetUp();
         SoftHost() = TSoftHostSettings{};
-        LiveBefore = SoftLiveObjects();
+        LiveBefore_ = SoftLiveObjects();
     }
     void TearDown() override {
         SoftHost() = TSoftHostSettings{};
-        EXPECT_EQ(SoftLiveObjects(), LiveBefore) << "objects outlived the component";
+        EXPECT_EQ(SoftLiveObjects(), LiveBefore_) << "objects outlived the component";
         TDGLogTest::TearDown();
     }
 
-    TSoftLiveObjectCounts LiveBefore;
+    TSoftLiveObjectCounts LiveBefore_;
 };
 
 inline std::vector<D3DFORMAT> AlphaFormats() {
@@ -39,23 +39,23 @@ inline std::vector<D3DFORMAT> AlphaFormats() {
 
 // The texels of level 0 as the device holds them, read around the texture's own lock.
 inline std::vector<std::uint32_t> LevelTexels(const TDGTexture& Texture) {
-    std::vector<std::uint32_t> Texels;
-    D3DSURFACE_DESC Desc{};
-    EXPECT_EQ(Texture.Texture->GetLevelDesc(0, &Desc), D3D_OK);
-    D3DLOCKED_RECT Lock{};
-    EXPECT_EQ(Texture.Texture->LockRect(0, &Lock, nullptr, D3DLOCK_READONLY), D3D_OK);
-    const unsigned Bytes = FormatBits(Desc.Format) / 8;
-    for (UINT Y = 0; Y < Desc.Height; ++Y) {
-        const auto* Row = static_cast<const std::uint8_t*>(Lock.pBits) +
-                          static_cast<std::ptrdiff_t>(Y) * Lock.Pitch;
-        for (UINT X = 0; X < Desc.Width; ++X) {
-            std::uint32_t Value = 0;
-            for (unsigned i = 0; i < Bytes; ++i) {
-                Value |= std::uint32_t{Row[X * Bytes + i]} << (8 * i);
+    std::vector<std::uint32_t> texels;
+    D3DSURFACE_DESC desc{};
+    EXPECT_EQ(Texture.Texture->GetLevelDesc(0, &desc), D3D_OK);
+    D3DLOCKED_RECT lock{};
+    EXPECT_EQ(Texture.Texture->LockRect(0, &lock, nullptr, D3DLOCK_READONLY), D3D_OK);
+    const unsigned bytes = FormatBits(desc.Format) / 8;
+    for (UINT y = 0; y < desc.Height; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(lock.pBits) +
+                          static_cast<std::ptrdiff_t>(y) * lock.Pitch;
+        for (UINT x = 0; x < desc.Width; ++x) {
+            std::uint32_t value = 0;
+            for (unsigned i = 0; i < bytes; ++i) {
+                value |= std::uint32_t{row[x * bytes + i]} << (8 * i);
             }
-            Texels.push_back(Value);
+            texels.push_back(value);
         }
     }
     EXPECT_EQ(Texture.Texture->UnlockRect(0), D3D_OK);
-    return Texels;
+    return texels;
 }

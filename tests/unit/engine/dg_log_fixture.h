@@ -16,44 +16,44 @@ class TDGLogTest : public testing::Test {
   protected:
     void SetUp() override {
         ResetDGLogState();
-        DGLogState().LogFolder = Scratch.Path();
-        PreviousHook = SetHaltHook([this] {
-            ++Halts;
+        DGLogState().LogFolder = Scratch_.Path();
+        PreviousHook_ = SetHaltHook([this] {
+            ++Halts_;
             // What the log held at the moment of the halt.
-            LinesAtHalt = LogLines();
+            LinesAtHalt_ = LogLines();
         });
     }
     void TearDown() override {
-        SetHaltHook(PreviousHook);
+        SetHaltHook(PreviousHook_);
         ResetDGLogState();
     }
 
-    std::filesystem::path LogFile() const { return Scratch.Path() / DGLogFileName; }
+    std::filesystem::path LogFile() const { return Scratch_.Path() / DGLogFileName; }
 
     // The log file's raw bytes; empty when it does not exist.
     std::string LogBytes() const { return ReadBytes(LogFile()); }
 
     // The log's lines without their CR LF; a last line without CR LF is a failure.
     std::vector<std::string> LogLines() const {
-        const std::string Bytes = LogBytes();
-        std::vector<std::string> Lines;
-        std::size_t Start = 0;
-        while (Start < Bytes.size()) {
-            const std::size_t End = Bytes.find("\r\n", Start);
-            if (End == std::string::npos) {
-                ADD_FAILURE() << "log ends without CR LF: " << Bytes.substr(Start);
+        const std::string bytes = LogBytes();
+        std::vector<std::string> lines;
+        std::size_t start = 0;
+        while (start < bytes.size()) {
+            const std::size_t end = bytes.find("\r\n", start);
+            if (end == std::string::npos) {
+                ADD_FAILURE() << "log ends without CR LF: " << bytes.substr(start);
                 break;
             }
-            Lines.push_back(Bytes.substr(Start, End - Start));
-            Start = End + 2;
+            lines.push_back(bytes.substr(start, end - start));
+            start = end + 2;
         }
-        return Lines;
+        return lines;
     }
 
-    TScratchFolder Scratch;
-    int Halts = 0;
-    std::vector<std::string> LinesAtHalt;
+    TScratchFolder Scratch_;
+    int Halts_ = 0;
+    std::vector<std::string> LinesAtHalt_;
 
   private:
-    TDGHaltHook PreviousHook;
+    TDGHaltHook PreviousHook_;
 };

@@ -46,7 +46,7 @@ TEST(D3DErrorName, NamesEveryPublishedCodeByteForByte) {
 }
 
 TEST(D3DErrorName, UnnamedCodesGiveEightUpperCaseHexDigits) {
-    const TErrorCase Unnamed[] = {
+    const TErrorCase unnamed[] = {
         {1, "UNKNOWN ERROR ... $00000001"},
         {-1, "UNKNOWN ERROR ... $FFFFFFFF"},
         {D3DERR_WASSTILLDRAWING, "UNKNOWN ERROR ... $8876021C"},
@@ -59,7 +59,7 @@ TEST(D3DErrorName, UnnamedCodesGiveEightUpperCaseHexDigits) {
         {static_cast<std::int32_t>(0x80000000u), "UNKNOWN ERROR ... $80000000"},
         {0xABCDEF, "UNKNOWN ERROR ... $00ABCDEF"},
     };
-    for (const TErrorCase& Case : Unnamed) {
+    for (const TErrorCase& Case : unnamed) {
         EXPECT_EQ(D3DErrorName(Case.Code), Case.Name) << "code " << Case.Code;
     }
 }
@@ -72,7 +72,7 @@ struct TFormatCase {
 
 TEST(D3DFormatName, NamesEveryListedFormatWithoutPrefix) {
     // The decimal values as the log's readers know them, beside the d3d9.h names.
-    const TFormatCase Named[] = {
+    const TFormatCase named[] = {
         {D3DFMT_R8G8B8, 20, "R8G8B8"},
         {D3DFMT_A8R8G8B8, 21, "A8R8G8B8"},
         {D3DFMT_X8R8G8B8, 22, "X8R8G8B8"},
@@ -112,7 +112,7 @@ TEST(D3DFormatName, NamesEveryListedFormatWithoutPrefix) {
         {D3DFMT_YUY2, MAKEFOURCC('Y', 'U', 'Y', '2'), "YUY2"},
         {D3DFMT_UYVY, MAKEFOURCC('U', 'Y', 'V', 'Y'), "UYVY"},
     };
-    for (const TFormatCase& Case : Named) {
+    for (const TFormatCase& Case : named) {
         EXPECT_EQ(static_cast<std::uint32_t>(Case.Format), Case.Value) << Case.Name;
         EXPECT_EQ(D3DFormatName(Case.Format), Case.Name) << Case.Value;
         EXPECT_EQ(D3DFormatName(static_cast<D3DFORMAT>(Case.Value)), Case.Name) << Case.Value;
@@ -122,11 +122,11 @@ TEST(D3DFormatName, NamesEveryListedFormatWithoutPrefix) {
 TEST(D3DFormatName, OtherValuesAreUnknown) {
     // 0 is D3DFMT_UNKNOWN; the rest are gaps between listed values, neighbours of the
     // four-character codes, and the byte order reversed.
-    const std::uint32_t Others[] = {0,   1,          19,         31,         39,        42, 53,
+    const std::uint32_t others[] = {0,   1,          19,         31,         39,        42, 53,
                                     65,  72,         74,         76,         78,        81, 99,
                                     103, 0x31545843, 0x44585431, 0x59555932, 0x7FFFFFFF};
-    for (std::uint32_t Value : Others) {
-        EXPECT_EQ(D3DFormatName(static_cast<D3DFORMAT>(Value)), "UNKNOWN") << Value;
+    for (std::uint32_t value : others) {
+        EXPECT_EQ(D3DFormatName(static_cast<D3DFORMAT>(value)), "UNKNOWN") << value;
     }
 }
 

@@ -19,25 +19,25 @@ constexpr std::uint32_t FourCC(char A, char B, char C, char D) {
 }
 
 TEST(FormatBits, GivesTheTableSizeAndZeroForEveryOtherValue) {
-    const std::map<std::uint32_t, unsigned> Table{
+    const std::map<std::uint32_t, unsigned> table{
         {21, 32}, {22, 32}, {62, 32}, {63, 32}, {64, 32}, {71, 32}, {75, 32},
         {77, 32}, {79, 32}, {20, 24}, {23, 16}, {24, 16}, {25, 16}, {26, 16},
         {29, 16}, {30, 16}, {40, 16}, {51, 16}, {60, 16}, {61, 16}, {70, 16},
         {73, 16}, {80, 16}, {27, 8},  {28, 8},  {41, 8},  {50, 8},  {52, 8},
     };
-    std::vector<std::uint32_t> Values;
-    for (std::uint32_t Value = 0; Value <= 300; ++Value) {
-        Values.push_back(Value);
+    std::vector<std::uint32_t> values;
+    for (std::uint32_t value = 0; value <= 300; ++value) {
+        values.push_back(value);
     }
-    for (const char* Code : {"DXT1", "DXT2", "DXT3", "DXT4", "DXT5", "YUY2", "UYVY"}) {
-        Values.push_back(FourCC(Code[0], Code[1], Code[2], Code[3]));
+    for (const char* code : {"DXT1", "DXT2", "DXT3", "DXT4", "DXT5", "YUY2", "UYVY"}) {
+        values.push_back(FourCC(code[0], code[1], code[2], code[3]));
     }
-    Values.push_back(0x7FFFFFFF);
-    for (std::uint32_t Value : Values) {
-        const auto Found = Table.find(Value);
-        EXPECT_EQ(FormatBits(static_cast<D3DFORMAT>(Value)),
-                  Found == Table.end() ? 0 : Found->second)
-            << "format " << Value;
+    values.push_back(0x7FFFFFFF);
+    for (std::uint32_t value : values) {
+        const auto found = table.find(value);
+        EXPECT_EQ(FormatBits(static_cast<D3DFORMAT>(value)),
+                  found == table.end() ? 0 : found->second)
+            << "format " << value;
     }
 }
 
@@ -49,7 +49,7 @@ struct TPackCase {
 // The colour A B7, R 6D, G D3, B 4E: every channel has different high and low bits, so a wrong
 // shift or a wrong cut shows.
 TEST(PackARGB, PacksEachFormatAsItsTableSays) {
-    const TPackCase Cases[] = {
+    const TPackCase cases[] = {
         {D3DFMT_R8G8B8, 0x006DD34E},
         {D3DFMT_X8R8G8B8, 0x006DD34E},
         {D3DFMT_X8L8V8U8, 0x006DD34E},
@@ -77,7 +77,7 @@ TEST(PackARGB, PacksEachFormatAsItsTableSays) {
         {D3DFMT_D32, 0},
         {D3DFMT_DXT1, 0},
     };
-    for (const TPackCase& Case : Cases) {
+    for (const TPackCase& Case : cases) {
         EXPECT_EQ(PackARGB(0xB7, 0x6D, 0xD3, 0x4E, Case.Format), Case.Pixel)
             << "format " << Case.Format;
         EXPECT_EQ(PackColor(0xB76DD34E, Case.Format), Case.Pixel) << "format " << Case.Format;
@@ -91,7 +91,7 @@ struct TUnpackCase {
 };
 
 TEST(UnpackColor, UnpacksEachFormatAsItsTableSays) {
-    const TUnpackCase Cases[] = {
+    const TUnpackCase cases[] = {
         {D3DFMT_A8R8G8B8, 0x12345678, 0x12345678},
         {D3DFMT_X8R8G8B8, 0x12345678, 0xFF345678},
         {D3DFMT_R8G8B8, 0x00345678, 0xFF345678},
@@ -120,7 +120,7 @@ TEST(UnpackColor, UnpacksEachFormatAsItsTableSays) {
         {D3DFMT_P8, 0x12, 0},
         {D3DFMT_D24S8, 0x12345678, 0},
     };
-    for (const TUnpackCase& Case : Cases) {
+    for (const TUnpackCase& Case : cases) {
         EXPECT_EQ(UnpackColor(Case.Pixel, Case.Format), Case.Color)
             << "format " << Case.Format << " pixel " << std::hex << Case.Pixel;
     }
@@ -132,11 +132,11 @@ TEST(ExpandBits, WidensToTheFullRangeDroppingTheRemainder) {
     EXPECT_EQ(ExpandBits(1, 1), 255u);
     EXPECT_EQ(ExpandBits(1, 2), 85u);
     EXPECT_EQ(ExpandBits(47, 6), 190u);
-    for (unsigned Bits = 0; Bits <= 8; ++Bits) {
-        EXPECT_EQ(ExpandBits(0, Bits), 0u) << Bits << " bits";
+    for (unsigned bits = 0; bits <= 8; ++bits) {
+        EXPECT_EQ(ExpandBits(0, bits), 0u) << bits << " bits";
     }
-    for (unsigned Bits = 1; Bits <= 8; ++Bits) {
-        EXPECT_EQ(ExpandBits((1u << Bits) - 1, Bits), 255u) << Bits << " bits";
+    for (unsigned bits = 1; bits <= 8; ++bits) {
+        EXPECT_EQ(ExpandBits((1u << bits) - 1, bits), 255u) << bits << " bits";
     }
 }
 
@@ -147,38 +147,38 @@ struct TRoundTrip {
 
 // Every value of the 8- and 16-bit formats: unpack, pack, and the pixel comes back.
 TEST(PackColor, GivesBackEveryPixelUnpackColorWasGiven) {
-    const TRoundTrip Formats[] = {
+    const TRoundTrip formats[] = {
         {D3DFMT_R5G6B5, 0xFFFF},   {D3DFMT_X1R5G5B5, 0x7FFF}, {D3DFMT_A1R5G5B5, 0xFFFF},
         {D3DFMT_A4R4G4B4, 0xFFFF}, {D3DFMT_X4R4G4B4, 0x0FFF}, {D3DFMT_A8R3G3B2, 0xFFFF},
         {D3DFMT_A8L8, 0xFFFF},     {D3DFMT_V8U8, 0xFFFF},     {D3DFMT_L6V5U5, 0xFFFF},
         {D3DFMT_R3G3B2, 0xFF},     {D3DFMT_A8, 0xFF},         {D3DFMT_L8, 0xFF},
         {D3DFMT_A4L4, 0xFF},
     };
-    for (const TRoundTrip& Case : Formats) {
-        const std::uint32_t Last = FormatBits(Case.Format) == 8 ? 0xFF : 0xFFFF;
-        int Failures = 0;
-        for (std::uint32_t Pixel = 0; Pixel <= Last && Failures < 5; ++Pixel) {
-            const std::uint32_t Again = PackColor(UnpackColor(Pixel, Case.Format), Case.Format);
-            if (Again != (Pixel & Case.Kept)) {
-                ADD_FAILURE() << "format " << Case.Format << " pixel " << std::hex << Pixel
-                              << " comes back as " << Again;
-                ++Failures;
+    for (const TRoundTrip& Case : formats) {
+        const std::uint32_t last = FormatBits(Case.Format) == 8 ? 0xFF : 0xFFFF;
+        int failures = 0;
+        for (std::uint32_t pixel = 0; pixel <= last && failures < 5; ++pixel) {
+            const std::uint32_t again = PackColor(UnpackColor(pixel, Case.Format), Case.Format);
+            if (again != (pixel & Case.Kept)) {
+                ADD_FAILURE() << "format " << Case.Format << " pixel " << std::hex << pixel
+                              << " comes back as " << again;
+                ++failures;
             }
         }
     }
 }
 
 TEST(PackColor, GivesBackThirtyTwoBitPixels) {
-    const TRoundTrip Formats[] = {
+    const TRoundTrip formats[] = {
         {D3DFMT_A8R8G8B8, 0xFFFFFFFF}, {D3DFMT_X8R8G8B8, 0x00FFFFFF}, {D3DFMT_X8L8V8U8, 0x00FFFFFF},
         {D3DFMT_Q8W8V8U8, 0xFFFFFFFF}, {D3DFMT_R8G8B8, 0x00FFFFFF},   {D3DFMT_V16U16, 0xFF00FF00},
     };
-    std::mt19937 Random(20240521);
-    for (const TRoundTrip& Case : Formats) {
+    std::mt19937 random(20240521);
+    for (const TRoundTrip& Case : formats) {
         for (int i = 0; i < 100000; ++i) {
-            const std::uint32_t Pixel = Random();
-            ASSERT_EQ(PackColor(UnpackColor(Pixel, Case.Format), Case.Format), Pixel & Case.Kept)
-                << "format " << Case.Format << " pixel " << std::hex << Pixel;
+            const std::uint32_t pixel = random();
+            ASSERT_EQ(PackColor(UnpackColor(pixel, Case.Format), Case.Format), pixel & Case.Kept)
+                << "format " << Case.Format << " pixel " << std::hex << pixel;
         }
     }
 }
@@ -190,22 +190,22 @@ struct TChannelWidths {
 
 // A packed colour reads back with each channel cut to its width and widened again.
 TEST(UnpackColor, WidensWhatPackColorCut) {
-    const TChannelWidths Formats[] = {
+    const TChannelWidths formats[] = {
         {D3DFMT_A8R8G8B8, 8, 8, 8, 8}, {D3DFMT_X8R8G8B8, 0, 8, 8, 8}, {D3DFMT_A4R4G4B4, 4, 4, 4, 4},
         {D3DFMT_A1R5G5B5, 1, 5, 5, 5}, {D3DFMT_R5G6B5, 0, 5, 6, 5},   {D3DFMT_X1R5G5B5, 0, 5, 5, 5},
     };
-    const auto Cut = [](std::uint32_t Channel, unsigned Bits) {
+    const auto cut = [](std::uint32_t Channel, unsigned Bits) {
         return Bits == 0 ? 255u : ExpandBits(Channel >> (8 - Bits), Bits);
     };
-    std::mt19937 Random(7);
-    for (const TChannelWidths& Case : Formats) {
+    std::mt19937 random(7);
+    for (const TChannelWidths& Case : formats) {
         for (int i = 0; i < 20000; ++i) {
-            const D3DCOLOR Color = Random();
-            const D3DCOLOR Expected =
-                (Cut(Color >> 24, Case.A) << 24) | (Cut((Color >> 16) & 0xFF, Case.R) << 16) |
-                (Cut((Color >> 8) & 0xFF, Case.G) << 8) | Cut(Color & 0xFF, Case.B);
-            ASSERT_EQ(UnpackColor(PackColor(Color, Case.Format), Case.Format), Expected)
-                << "format " << Case.Format << " colour " << std::hex << Color;
+            const D3DCOLOR color = random();
+            const D3DCOLOR expected =
+                (cut(color >> 24, Case.A) << 24) | (cut((color >> 16) & 0xFF, Case.R) << 16) |
+                (cut((color >> 8) & 0xFF, Case.G) << 8) | cut(color & 0xFF, Case.B);
+            ASSERT_EQ(UnpackColor(PackColor(color, Case.Format), Case.Format), expected)
+                << "format " << Case.Format << " colour " << std::hex << color;
         }
     }
 }

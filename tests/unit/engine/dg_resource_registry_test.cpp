@@ -24,19 +24,19 @@ std::string Sjis(const std::string& Utf8) {
 // notes each callback in a journal shared by all registrants of a test.
 class TFakeResource : public IDGResourceOwner {
   public:
-    enum class TCallbacks { All, RebuildAndAfterResetOnly };
+    enum TCallbacks : std::uint8_t { cbAll, cbRebuildAndAfterResetOnly };
 
     TFakeResource(TDGResourceRegistry& Registry, std::vector<std::string>& Journal,
-                  std::string ClassName, std::string Name, TCallbacks Callbacks = TCallbacks::All)
+                  std::string ClassName, std::string Name, TCallbacks Callbacks = cbAll)
         : Registry_(Registry),
           Journal_(Journal),
           ClassName_(std::move(ClassName)),
           Name_(std::move(Name)) {
-        const bool All = Callbacks == TCallbacks::All;
+        const bool all = Callbacks == cbAll;
         ID_ = Registry_.RegisterResource(
-            *this, Name_, All ? BindResourceProc(this, &TFakeResource::Release) : nullptr,
+            *this, Name_, all ? BindResourceProc(this, &TFakeResource::Release) : nullptr,
             BindResourceProc(this, &TFakeResource::Rebuild),
-            All ? BindResourceProc(this, &TFakeResource::BeforeReset) : nullptr,
+            all ? BindResourceProc(this, &TFakeResource::BeforeReset) : nullptr,
             BindResourceProc(this, &TFakeResource::AfterReset));
     }
     ~TFakeResource() override {
@@ -78,92 +78,92 @@ class TDGResourceRegistryTest : public TDGLogTest {
   protected:
     // Owned by the test unless handed to the registry's destruction of forgotten owners.
     TFakeResource* Make(const std::string& Name,
-                        TFakeResource::TCallbacks Callbacks = TFakeResource::TCallbacks::All) {
-        return new TFakeResource(Registry, Journal, "TDGTexture", Name, Callbacks);
+                        TFakeResource::TCallbacks Callbacks = TFakeResource::cbAll) {
+        return new TFakeResource(Registry_, Journal_, "TDGTexture", Name, Callbacks);
     }
 
     std::vector<std::int32_t> IDs() const {
-        std::vector<std::int32_t> Result;
-        for (std::size_t Index = 0; Index < Registry.Count(); ++Index) {
-            Result.push_back(Registry.Resource(Index).ID);
+        std::vector<std::int32_t> result;
+        for (std::size_t index = 0; index < Registry_.Count(); ++index) {
+            result.push_back(Registry_.Resource(index).ID);
         }
-        return Result;
+        return result;
     }
 
     // Lines written since the last call.
     TLines NewLines() {
-        TLines All = LogLines();
-        TLines New(All.begin() + static_cast<std::ptrdiff_t>(Seen), All.end());
-        Seen = All.size();
+        TLines all = LogLines();
+        TLines New(all.begin() + static_cast<std::ptrdiff_t>(Seen_), all.end());
+        Seen_ = all.size();
         return New;
     }
 
-    TDGResourceRegistry Registry;
-    std::vector<std::string> Journal;
-    std::size_t Seen = 0;
+    TDGResourceRegistry Registry_;
+    std::vector<std::string> Journal_;
+    std::size_t Seen_ = 0;
 };
 
 TEST_F(TDGResourceRegistryTest, IdsAreNeverReusedAndOrderIsRegistrationOrder) {
-    std::unique_ptr<TFakeResource> A(Make("a"));
-    auto B = std::make_unique<TFakeResource>(Registry, Journal, "TSXScene", "");
-    std::unique_ptr<TFakeResource> C(Make("c"));
+    std::unique_ptr<TFakeResource> a(Make("a"));
+    auto b = std::make_unique<TFakeResource>(Registry_, Journal_, "TSXScene", "");
+    std::unique_ptr<TFakeResource> c(Make("c"));
     EXPECT_EQ(IDs(), (std::vector<std::int32_t>{0, 1, 2}));
     EXPECT_EQ(NewLines(),
               (TLines{Sjis("#00001 | DGCaradリソース(TDGTexture)を登録します ID は 0(a) です"),
                       Sjis("#00002 | DGCaradリソース(TSXScene)を登録します ID は 1() です"),
                       Sjis("#00003 | DGCaradリソース(TDGTexture)を登録します ID は 2(c) です")}));
 
-    B.reset();
+    b.reset();
     EXPECT_EQ(NewLines(),
               (TLines{Sjis("#00004 | DGCaradリソース(TSXScene) : ID 1() を登録解除します")}));
-    std::unique_ptr<TFakeResource> D(Make("d"));
-    EXPECT_EQ(D->ID(), 3);
-    EXPECT_EQ(Registry.NextResourceID(), 4);
+    std::unique_ptr<TFakeResource> d(Make("d"));
+    EXPECT_EQ(d->ID(), 3);
+    EXPECT_EQ(Registry_.NextResourceID(), 4);
     EXPECT_EQ(IDs(), (std::vector<std::int32_t>{0, 2, 3}));
 
-    const TDGResourceDesc& Last = Registry.Resource(2);
-    EXPECT_EQ(Last.Name, "d");
-    EXPECT_EQ(Last.Owner, D.get());
+    const TDGResourceDesc& last = Registry_.Resource(2);
+    EXPECT_EQ(last.Name, "d");
+    EXPECT_EQ(last.Owner, d.get());
 
-    Journal.clear();
-    Registry.RebuildAllResources();
-    EXPECT_EQ(Journal, (std::vector<std::string>{"a.Rebuild", "c.Rebuild", "d.Rebuild"}));
+    Journal_.clear();
+    Registry_.RebuildAllResources();
+    EXPECT_EQ(Journal_, (std::vector<std::string>{"a.Rebuild", "c.Rebuild", "d.Rebuild"}));
 }
 
 TEST_F(TDGResourceRegistryTest, UnregisteringAnIdNotInTheListIsReportedWithCode1) {
-    std::unique_ptr<TFakeResource> A(Make("a"));
-    const std::int32_t ID = A->ID();
-    Registry.UnregisterResource(ID);
-    A->UnregistersOnDestruction = false;
+    std::unique_ptr<TFakeResource> a(Make("a"));
+    const std::int32_t id = a->ID();
+    Registry_.UnregisterResource(id);
+    a->UnregistersOnDestruction = false;
     NewLines();
 
     // The second unregistration of the same ID, and one that was never given out.
-    for (const std::int32_t Missing : {ID, 57}) {
-        Halts = 0;
-        Registry.UnregisterResource(Missing);
-        EXPECT_EQ(Halts, 1);
-        EXPECT_EQ(LinesAtHalt.back().substr(9),
-                  Sjis("リストに入ってないDGCaradリソース(ID:" + std::to_string(Missing) +
+    for (const std::int32_t missing : {id, 57}) {
+        Halts_ = 0;
+        Registry_.UnregisterResource(missing);
+        EXPECT_EQ(Halts_, 1);
+        EXPECT_EQ(LinesAtHalt_.back().substr(9),
+                  Sjis("リストに入ってないDGCaradリソース(ID:" + std::to_string(missing) +
                        ")が、UnregisterResource手続きに渡されました"
                        "(Error Code = UNKNOWN ERROR ... $00000001)"));
     }
-    EXPECT_EQ(Registry.Count(), 0u);
-    EXPECT_EQ(Registry.NextResourceID(), 1);
+    EXPECT_EQ(Registry_.Count(), 0u);
+    EXPECT_EQ(Registry_.NextResourceID(), 1);
 }
 
 TEST_F(TDGResourceRegistryTest, EachWalkRunsItsAssignedCallbacksInOrder) {
-    std::unique_ptr<TFakeResource> Texture(Make("tex"));
+    std::unique_ptr<TFakeResource> texture(Make("tex"));
     // The scene's kind of registrant: only OnRebuild and OnAfterReset.
-    std::unique_ptr<TFakeResource> Scene(
-        Make("scene", TFakeResource::TCallbacks::RebuildAndAfterResetOnly));
-    std::unique_ptr<TFakeResource> Font(Make("font"));
+    std::unique_ptr<TFakeResource> scene(
+        Make("scene", TFakeResource::cbRebuildAndAfterResetOnly));
+    std::unique_ptr<TFakeResource> font(Make("font"));
     NewLines();
 
     const struct {
         void (TDGResourceRegistry::*Walk)();
         std::vector<std::string> Calls;
         TLines Lines;
-    } Cases[] = {
+    } cases[] = {
         {&TDGResourceRegistry::ReleaseAllResources,
          {"tex.Release", "font.Release"},
          {Sjis("全てのDGCaradリソースを解放します")}},
@@ -178,24 +178,24 @@ TEST_F(TDGResourceRegistryTest, EachWalkRunsItsAssignedCallbacksInOrder) {
          {}},
     };
     DGLogState().LogIndent = 1;
-    for (const auto& Case : Cases) {
-        Journal.clear();
-        (Registry.*Case.Walk)();
-        EXPECT_EQ(Journal, Case.Calls);
-        TLines Texts;
-        for (const std::string& Line : NewLines()) {
-            Texts.push_back(Line.substr(std::string("#00000 |   ").size()));
+    for (const auto& Case : cases) {
+        Journal_.clear();
+        (Registry_.*Case.Walk)();
+        EXPECT_EQ(Journal_, Case.Calls);
+        TLines texts;
+        for (const std::string& line : NewLines()) {
+            texts.push_back(line.substr(std::string("#00000 |   ").size()));
         }
-        EXPECT_EQ(Texts, Case.Lines);
+        EXPECT_EQ(texts, Case.Lines);
     }
 }
 
 TEST_F(TDGResourceRegistryTest, DetailLinesFollowTheOptionsButReportsDoNot) {
     SetDebugOption({dgoDebugMessage});
-    std::unique_ptr<TFakeResource> A(Make("a"));
-    Registry.ReleaseAllResources();
-    A.reset();
-    Registry.UnregisterResource(0);
+    std::unique_ptr<TFakeResource> a(Make("a"));
+    Registry_.ReleaseAllResources();
+    a.reset();
+    Registry_.UnregisterResource(0);
     EXPECT_EQ(LogLines(), (TLines{Sjis("#00001 | リストに入ってないDGCaradリソース(ID:0)が、"
                                        "UnregisterResource手続きに渡されました"
                                        "(Error Code = UNKNOWN ERROR ... $00000001)")}));
@@ -205,31 +205,31 @@ TEST_F(TDGResourceRegistryTest, DestroyingForgottenOwnersUnregistersThemOneByOne
     Make("first");
     Make("second");
     NewLines();
-    Journal.clear();
+    Journal_.clear();
 
-    Registry.DestroyRegisteredOwners();
+    Registry_.DestroyRegisteredOwners();
 
-    EXPECT_EQ(Registry.Count(), 0u);
-    EXPECT_EQ(Journal, (std::vector<std::string>{"first.Destroyed", "second.Destroyed"}));
+    EXPECT_EQ(Registry_.Count(), 0u);
+    EXPECT_EQ(Journal_, (std::vector<std::string>{"first.Destroyed", "second.Destroyed"}));
     EXPECT_EQ(
         NewLines(),
         (TLines{Sjis("#00003 | ID 0(first) のDGCaradリソースは、明示的に解放されていません"),
                 Sjis("#00004 | DGCaradリソース(TDGTexture) : ID 0(first) を登録解除します"),
                 Sjis("#00005 | ID 1(second) のDGCaradリソースは、明示的に解放されていません"),
                 Sjis("#00006 | DGCaradリソース(TDGTexture) : ID 1(second) を登録解除します")}));
-    EXPECT_EQ(Halts, 0);
+    EXPECT_EQ(Halts_, 0);
 }
 
 TEST_F(TDGResourceRegistryTest, OwnerThatDoesNotUnregisterIsReportedAndDropped) {
-    TFakeResource* Stubborn = Make("stubborn");
-    Stubborn->UnregistersOnDestruction = false;
+    TFakeResource* stubborn = Make("stubborn");
+    stubborn->UnregistersOnDestruction = false;
     Make("good");
     NewLines();
 
-    Registry.DestroyRegisteredOwners();
+    Registry_.DestroyRegisteredOwners();
 
-    EXPECT_EQ(Registry.Count(), 0u);
-    EXPECT_EQ(Halts, 1);
+    EXPECT_EQ(Registry_.Count(), 0u);
+    EXPECT_EQ(Halts_, 1);
     EXPECT_EQ(
         NewLines(),
         (TLines{Sjis("#00003 | ID 0(stubborn) のDGCaradリソースは、明示的に解放されていません"),
@@ -244,75 +244,75 @@ TEST_F(TDGResourceRegistryTest, OwnerThatDoesNotUnregisterIsReportedAndDropped) 
 // still calls each live registrant once and never a removed one (owners here are freed on
 // removal, so a call to one would be a use after free), and the misuse is reported.
 TEST_F(TDGResourceRegistryTest, WalkSurvivesCallbacksThatChangeTheList) {
-    enum class TMisuse { DestroyLater, DestroyEarlier, DestroySelf, RegisterNew };
+    enum TMisuse : std::uint8_t { muDestroyLater, muDestroyEarlier, muDestroySelf, muRegisterNew };
     const struct {
         TMisuse Misuse;
         std::vector<std::string> Calls;
         std::vector<std::int32_t> IDsAfter;
         std::string Report;
-    } Cases[] = {
-        {TMisuse::DestroyLater,
+    } cases[] = {
+        {muDestroyLater,
          {"a.Rebuild", "b.Rebuild", "c.Destroyed"},
          {0, 1},
          "DGCaradリソースの巡回中に、UnregisterResource手続きが呼ばれました(ID:2)"},
-        {TMisuse::DestroyEarlier,
+        {muDestroyEarlier,
          {"a.Rebuild", "b.Rebuild", "a.Destroyed", "c.Rebuild"},
          {1, 2},
          "DGCaradリソースの巡回中に、UnregisterResource手続きが呼ばれました(ID:0)"},
-        {TMisuse::DestroySelf,
+        {muDestroySelf,
          {"a.Rebuild", "b.Rebuild", "b.Destroyed", "c.Rebuild"},
          {0, 2},
          "DGCaradリソースの巡回中に、UnregisterResource手続きが呼ばれました(ID:1)"},
-        {TMisuse::RegisterNew,
+        {muRegisterNew,
          {"a.Rebuild", "b.Rebuild", "c.Rebuild"},
          {0, 1, 2, 3},
          "DGCaradリソースの巡回中に、RegisterResource手続きが呼ばれました"},
     };
-    for (const auto& Case : Cases) {
+    for (const auto& Case : cases) {
         SCOPED_TRACE(static_cast<int>(Case.Misuse));
-        TDGResourceRegistry Local;
-        Journal.clear();
-        Halts = 0;
+        TDGResourceRegistry local;
+        Journal_.clear();
+        Halts_ = 0;
         SetDebugOption({dgoHaltOnError, dgoDebugMessage});
-        auto* A = new TFakeResource(Local, Journal, "TDGTexture", "a");
-        auto* B = new TFakeResource(Local, Journal, "TDGTexture", "b");
-        auto* C = new TFakeResource(Local, Journal, "TDGTexture", "c");
+        auto* a = new TFakeResource(local, Journal_, "TDGTexture", "a");
+        auto* b = new TFakeResource(local, Journal_, "TDGTexture", "b");
+        auto* c = new TFakeResource(local, Journal_, "TDGTexture", "c");
         switch (Case.Misuse) {
-            case TMisuse::DestroyLater:
-                B->DuringRebuild = [C] { delete C; };
+            case muDestroyLater:
+                b->DuringRebuild = [c] { delete c; };
                 break;
-            case TMisuse::DestroyEarlier:
-                B->DuringRebuild = [A] { delete A; };
+            case muDestroyEarlier:
+                b->DuringRebuild = [a] { delete a; };
                 break;
-            case TMisuse::DestroySelf:
-                B->DuringRebuild = [B] { delete B; };
+            case muDestroySelf:
+                b->DuringRebuild = [b] { delete b; };
                 break;
-            case TMisuse::RegisterNew:
-                B->DuringRebuild = [&] { new TFakeResource(Local, Journal, "TDGTexture", "new"); };
+            case muRegisterNew:
+                b->DuringRebuild = [&] { new TFakeResource(local, Journal_, "TDGTexture", "new"); };
                 break;
         }
 
-        Local.RebuildAllResources();
+        local.RebuildAllResources();
 
-        EXPECT_EQ(Journal, Case.Calls);
-        std::vector<std::int32_t> IDsAfter;
-        for (std::size_t Index = 0; Index < Local.Count(); ++Index) {
-            IDsAfter.push_back(Local.Resource(Index).ID);
+        EXPECT_EQ(Journal_, Case.Calls);
+        std::vector<std::int32_t> iDsAfter;
+        for (std::size_t index = 0; index < local.Count(); ++index) {
+            iDsAfter.push_back(local.Resource(index).ID);
         }
-        EXPECT_EQ(IDsAfter, Case.IDsAfter);
-        EXPECT_EQ(Halts, 1);
-        ASSERT_FALSE(LinesAtHalt.empty());
-        EXPECT_EQ(LinesAtHalt.back().substr(9),
+        EXPECT_EQ(iDsAfter, Case.IDsAfter);
+        EXPECT_EQ(Halts_, 1);
+        ASSERT_FALSE(LinesAtHalt_.empty());
+        EXPECT_EQ(LinesAtHalt_.back().substr(9),
                   Sjis(Case.Report + "(Error Code = UNKNOWN ERROR ... $00000001)"));
 
         // A later walk sees the list as it now is, the new entry included.
-        Journal.clear();
-        for (std::size_t Index = 0; Index < Local.Count(); ++Index) {
-            static_cast<TFakeResource*>(Local.Resource(Index).Owner)->DuringRebuild = nullptr;
+        Journal_.clear();
+        for (std::size_t index = 0; index < local.Count(); ++index) {
+            static_cast<TFakeResource*>(local.Resource(index).Owner)->DuringRebuild = nullptr;
         }
-        Local.ReleaseAllResources();
-        EXPECT_EQ(Journal.size(), Case.IDsAfter.size());
-        Local.DestroyRegisteredOwners();
+        local.ReleaseAllResources();
+        EXPECT_EQ(Journal_.size(), Case.IDsAfter.size());
+        local.DestroyRegisteredOwners();
     }
 }
 

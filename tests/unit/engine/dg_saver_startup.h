@@ -29,49 +29,49 @@ inline constexpr const char* FlyEntries[] = {"fly_stop_R.bmp", "fly_stop_L.bmp",
 // A fly on a white ground as a 24-bit BMP, its body a different colour for each Seed. 37 pixels
 // wide, so each stored row carries padding.
 inline TBytes FlyPictureBMP(int Seed) {
-    TBMPFile File;
-    File.Width = 37;
-    File.Height = 29;
-    for (int Y = 0; Y < File.Height; ++Y) {
-        for (int X = 0; X < File.Width; ++X) {
-            const int DX = X - 18;
-            const int DY = Y - 14;
-            const bool Body = DX * DX * 4 + DY * DY * 9 < 900;
+    TBMPFile file;
+    file.Width = 37;
+    file.Height = 29;
+    for (int y = 0; y < file.Height; ++y) {
+        for (int x = 0; x < file.Width; ++x) {
+            const int dx = x - 18;
+            const int dy = y - 14;
+            const bool body = dx * dx * 4 + dy * dy * 9 < 900;
             // Blue, green, red.
-            File.Pixels.push_back(Body ? static_cast<std::uint8_t>(10 * Seed + X) : 0xFF);
-            File.Pixels.push_back(Body ? static_cast<std::uint8_t>(40 + 3 * Y) : 0xFF);
-            File.Pixels.push_back(Body ? static_cast<std::uint8_t>(200 - 20 * Seed) : 0xFF);
+            file.Pixels.push_back(body ? static_cast<std::uint8_t>(10 * Seed + x) : 0xFF);
+            file.Pixels.push_back(body ? static_cast<std::uint8_t>(40 + 3 * y) : 0xFF);
+            file.Pixels.push_back(body ? static_cast<std::uint8_t>(200 - 20 * Seed) : 0xFF);
         }
     }
-    return MakeBMP(File);
+    return MakeBMP(file);
 }
 
 // The saver's archive under Folder, with a picture for every fly entry; its name as the
 // textures are given it.
 inline std::string WriteFlyArchive(const std::filesystem::path& Folder) {
-    std::vector<TQDAItem> Items;
+    std::vector<TQDAItem> items;
     for (std::size_t i = 0; i < std::size(FlyEntries); ++i) {
-        Items.push_back({FlyEntries[i], FlyPictureBMP(static_cast<int>(i))});
+        items.push_back({FlyEntries[i], FlyPictureBMP(static_cast<int>(i))});
     }
     std::filesystem::create_directories(Folder / "PikoraData");
-    const std::filesystem::path Archive = Folder / "PikoraData" / "Pikora.qda";
-    QDASaveFile(Archive, QDABuildArchive(Items, false));
-    return Archive.string();
+    const std::filesystem::path archive = Folder / "PikoraData" / "Pikora.qda";
+    QDASaveFile(archive, QDABuildArchive(items, false));
+    return archive.string();
 }
 
 // A captured screen: a pattern with pure white spots (keyed out later) and the zero alpha a
 // screen capture carries.
 inline TDGMemoryBitmap DesktopPicture(std::uint32_t Width, std::uint32_t Height) {
-    TDGMemoryBitmap Bitmap(Width, Height);
-    for (std::uint32_t Y = 0; Y < Height; ++Y) {
-        for (std::uint32_t X = 0; X < Width; ++X) {
-            const bool White = (X + 3 * Y) % 17 == 0;
-            Bitmap.SetPixel(X, Y,
-                            White ? 0x00FFFFFFu
-                                  : (X * 5 & 0xFF) << 16 | (Y * 3 & 0xFF) << 8 | ((X ^ Y) & 0xFF));
+    TDGMemoryBitmap bitmap(Width, Height);
+    for (std::uint32_t y = 0; y < Height; ++y) {
+        for (std::uint32_t x = 0; x < Width; ++x) {
+            const bool white = (x + 3 * y) % 17 == 0;
+            bitmap.SetPixel(x, y,
+                            white ? 0x00FFFFFFu
+                                  : (x * 5 & 0xFF) << 16 | (y * 3 & 0xFF) << 8 | ((x ^ y) & 0xFF));
         }
     }
-    return Bitmap;
+    return bitmap;
 }
 
 class TSaverStartup {
@@ -83,7 +83,7 @@ class TSaverStartup {
     // The window as loaded: borderless at its design size, its component with Options made
     // and loaded (a first device of the design size).
     TSaverStartup(std::string ArchiveName, TDGDebugOption Options)
-        : ArchiveName(std::move(ArchiveName)) {
+        : ArchiveName_(std::move(ArchiveName)) {
         DG = std::make_unique<TDGCarad>(Owner);
         DG->UseREFDevice = false;
         DG->UseSoftwareVertexProcessing = false;
@@ -105,16 +105,16 @@ class TSaverStartup {
         TexBack->LoadFromBitmap(Desktop);
         KeyWhite(*TexBack);
 
-        const D3DDISPLAYMODE Screen = DG->GetDisplayMode(0);
-        DG->SetWindowMode(static_cast<std::int32_t>(Screen.Width),
-                          static_cast<std::int32_t>(Screen.Height), {}, 0, D3DSWAPEFFECT_DISCARD,
+        const D3DDISPLAYMODE screen = DG->GetDisplayMode(0);
+        DG->SetWindowMode(static_cast<std::int32_t>(screen.Width),
+                          static_cast<std::int32_t>(screen.Height), {}, 0, D3DSWAPEFFECT_DISCARD,
                           D3DMULTISAMPLE_NONE, 0);
 
         TexBannerText = NewTexture();
         TexBannerPanel = NewTexture();
 
-        for (std::unique_ptr<TDGTexture>* Fly : Flies()) {
-            *Fly = NewTexture();
+        for (std::unique_ptr<TDGTexture>* fly : Flies()) {
+            *fly = NewTexture();
         }
         for (std::size_t i = 0; i < std::size(FlyEntries); ++i) {
             LoadFlyImage(*Flies()[i]->get(), FlyEntries[i]);
@@ -125,10 +125,10 @@ class TSaverStartup {
 
     // The textures in the order the window frees them.
     void FormDestroy() {
-        for (std::unique_ptr<TDGTexture>* Texture :
+        for (std::unique_ptr<TDGTexture>* texture :
              {&TexBannerPanel, &TexBannerText, &TexBack, &TexStopR, &TexGoR, &TexComeR, &TexStopL,
               &TexGoL, &TexComeL}) {
-            Texture->reset();
+            texture->reset();
         }
     }
 
@@ -160,7 +160,7 @@ class TSaverStartup {
 
     void LoadFlyImage(TDGTexture& Texture, const std::string& Entry) {
         Texture.FillColor = 0x00FFFFFF;
-        Texture.LoadFromFile(Entry, ArchiveName);
+        Texture.LoadFromFile(Entry, ArchiveName_);
         KeyWhite(Texture);
     }
 
@@ -186,5 +186,5 @@ class TSaverStartup {
         TexBannerText->ForEachPixel(WholePicture(*TexBannerText), Letter, nullptr);
     }
 
-    std::string ArchiveName;
+    std::string ArchiveName_;
 };

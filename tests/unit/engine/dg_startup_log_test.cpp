@@ -14,9 +14,9 @@ namespace {
 
 // Every occurrence of Key in Text replaced by Value.
 std::string ReplaceAll(std::string Text, const std::string& Key, const std::string& Value) {
-    for (std::size_t At = Text.find(Key); At != std::string::npos;
-         At = Text.find(Key, At + Value.size())) {
-        Text.replace(At, Key.size(), Value);
+    for (std::size_t at = Text.find(Key); at != std::string::npos;
+         at = Text.find(Key, at + Value.size())) {
+        Text.replace(at, Key.size(), Value);
     }
     return Text;
 }
@@ -28,21 +28,21 @@ using TDGStartupLogTest = TDGSoftDeviceTest;
 // the fly pictures from the archive, the banner, the textures freed in the window's order, then
 // the component. A wrong text, order or indentation shows as the first line that differs.
 TEST_F(TDGStartupLogTest, StartUpAndEndOfTheSaverWindowWriteTheseLines) {
-    const std::string Archive = WriteFlyArchive(Scratch.Path());
+    const std::string archive = WriteFlyArchive(Scratch_.Path());
     {
-        TSaverStartup Saver(Archive, DefaultDGDebugOption);
-        Saver.FormCreate(DesktopPicture(1024, 768));
+        TSaverStartup saver(archive, DefaultDGDebugOption);
+        saver.FormCreate(DesktopPicture(1024, 768));
     }
 
     // Every texture is in the managed pool, so none takes from the device's texture memory:
     // each creation reports all of it.
-    char Megabytes[32];
-    std::snprintf(Megabytes, sizeof Megabytes, "%.2f",
+    char megabytes[32];
+    std::snprintf(megabytes, sizeof megabytes, "%.2f",
                   TSoftDeviceSwitches{}.TextureMemory / 1048576.0);
     // The software adapter's identifier: driver "soft_d3d9", no vendor, device or subsystem
     // numbers, revision 1.
     // clang-format off
-    const std::vector<std::string> Expected = {
+    const std::vector<std::string> expected = {
         "#00001 | ",
         "#00002 | ■■■起動時の初期化をします■■■",
         "#00003 |   Direct3Dを生成します",
@@ -169,23 +169,23 @@ TEST_F(TDGStartupLogTest, StartUpAndEndOfTheSaverWindowWriteTheseLines) {
     };
     // clang-format on
 
-    const std::vector<std::string> Lines = LogLines();
-    for (std::size_t i = 0; i < std::max(Lines.size(), Expected.size()); ++i) {
-        const std::string Want =
-            i < Expected.size()
-                ? Cp932FromUtf8(ReplaceAll(ReplaceAll(Expected[i], "{megabytes}", Megabytes),
-                                           "{archive}", Archive))
+    const std::vector<std::string> lines = LogLines();
+    for (std::size_t i = 0; i < std::max(lines.size(), expected.size()); ++i) {
+        const std::string want =
+            i < expected.size()
+                ? Cp932FromUtf8(ReplaceAll(ReplaceAll(expected[i], "{megabytes}", megabytes),
+                                           "{archive}", archive))
                 : "(no line)";
-        const std::string Got = i < Lines.size() ? Lines[i] : "(no line)";
-        if (Want != Got) {
+        const std::string got = i < lines.size() ? lines[i] : "(no line)";
+        if (want != got) {
             ADD_FAILURE() << "first differing line, number " << i + 1
-                          << "\n  expected: " << Utf8FromCp932(Want)
-                          << "\n  written:  " << Utf8FromCp932(Got);
+                          << "\n  expected: " << Utf8FromCp932(want)
+                          << "\n  written:  " << Utf8FromCp932(got);
             break;
         }
     }
-    EXPECT_EQ(Lines.size(), Expected.size());
-    EXPECT_EQ(Halts, 0);
+    EXPECT_EQ(lines.size(), expected.size());
+    EXPECT_EQ(Halts_, 0);
 }
 
 }  // namespace

@@ -23,7 +23,27 @@ D3DMATRIX Matrix(float Base) {
 }
 
 bool SameMatrix(const D3DMATRIX& A, const D3DMATRIX& B) {
-    return std::memcmp(&A, &B, sizeof A) == 0;
+    for (int i = 0; i < 16; ++i) {
+        if (A.m[i / 4][i % 4] != B.m[i / 4][i % 4]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SameViewport(const D3DVIEWPORT9& A, const D3DVIEWPORT9& B) {
+    return A.X == B.X && A.Y == B.Y && A.Width == B.Width && A.Height == B.Height &&
+           A.MinZ == B.MinZ && A.MaxZ == B.MaxZ;
+}
+
+bool SameColor(const D3DCOLORVALUE& A, const D3DCOLORVALUE& B) {
+    return A.r == B.r && A.g == B.g && A.b == B.b && A.a == B.a;
+}
+
+bool SameMaterial(const D3DMATERIAL9& A, const D3DMATERIAL9& B) {
+    return SameColor(A.Diffuse, B.Diffuse) && SameColor(A.Ambient, B.Ambient) &&
+           SameColor(A.Specular, B.Specular) && SameColor(A.Emissive, B.Emissive) &&
+           A.Power == B.Power;
 }
 
 struct TSpriteVertex {
@@ -119,11 +139,11 @@ TEST(DeviceStateDefaults, ANewDeviceDrawsWithTheRasterizersDefaults) {
                                std::begin(defaults.SamplerStates)));
         EXPECT_EQ(device.Texture0, nullptr);
         EXPECT_EQ(defaults.Texture0, nullptr);
-        EXPECT_EQ(std::memcmp(&device.Viewport, &defaults.Viewport, sizeof device.Viewport), 0);
+        EXPECT_TRUE(SameViewport(device.Viewport, defaults.Viewport));
         EXPECT_TRUE(SameMatrix(device.World, defaults.World));
         EXPECT_TRUE(SameMatrix(device.View, defaults.View));
         EXPECT_TRUE(SameMatrix(device.Projection, defaults.Projection));
-        EXPECT_EQ(std::memcmp(&device.Material, &defaults.Material, sizeof device.Material), 0);
+        EXPECT_TRUE(SameMaterial(device.Material, defaults.Material));
     }
 }
 
@@ -179,10 +199,10 @@ TEST_F(TSoftStateTest, WhatIsSetIsReadBackAndOutOfRangeIsRefused) {
     EXPECT_TRUE(SameMatrix(m, texture7));
     D3DVIEWPORT9 v;
     ASSERT_EQ(Device_->GetViewport(&v), D3D_OK);
-    EXPECT_EQ(std::memcmp(&v, &viewport, sizeof v), 0);
+    EXPECT_TRUE(SameViewport(v, viewport));
     D3DMATERIAL9 mat;
     ASSERT_EQ(Device_->GetMaterial(&mat), D3D_OK);
-    EXPECT_EQ(std::memcmp(&mat, &material, sizeof mat), 0);
+    EXPECT_TRUE(SameMaterial(mat, material));
     ASSERT_EQ(Device_->GetFVF(&value), D3D_OK);
     EXPECT_EQ(value, SpriteFVF);
     TRef<IDirect3DVertexBuffer9> stream;
@@ -328,22 +348,22 @@ TEST_F(TSoftStateTest, EachRecordedCallKeepsItsArguments) {
         DWORD Index;
         DWORD State;
         DWORD Value;
-        const void* Object;
         UINT Stride;
+        const void* Object;
     };
     const TExpected expected[] = {
-        {sckSetTextureStageState, D3D_OK, 1, D3DTSS_ALPHAOP, D3DTOP_ADD, nullptr, 0},
-        {sckSetViewport, D3D_OK, 0, 0, 0, nullptr, 0},
-        {sckSetMaterial, D3D_OK, 0, 0, 0, nullptr, 0},
-        {sckSetFVF, D3D_OK, 0, 0, SpriteFVF, nullptr, 0},
-        {sckSetStreamSource, D3D_OK, 0, 0, 32, vertices.Get(), 32},
-        {sckSetIndices, D3D_OK, 0, 0, 0, indices.Get(), 0},
-        {sckClear, D3D_OK, 1, 0, clearFlags, nullptr, 0},
-        {sckBeginScene, D3D_OK, 0, 0, 0, nullptr, 0},
-        {sckDrawIndexedPrimitive, D3D_OK, 0, 0, 0, nullptr, 0},
-        {sckEndScene, D3D_OK, 0, 0, 0, nullptr, 0},
-        {sckPresent, D3D_OK, 0, 0, 0, nullptr, 0},
-        {sckReset, D3DERR_INVALIDCALL, 0, 0, 0, nullptr, 0},
+        {sckSetTextureStageState, D3D_OK, 1, D3DTSS_ALPHAOP, D3DTOP_ADD, 0, nullptr},
+        {sckSetViewport, D3D_OK, 0, 0, 0, 0, nullptr},
+        {sckSetMaterial, D3D_OK, 0, 0, 0, 0, nullptr},
+        {sckSetFVF, D3D_OK, 0, 0, SpriteFVF, 0, nullptr},
+        {sckSetStreamSource, D3D_OK, 0, 0, 32, 32, vertices.Get()},
+        {sckSetIndices, D3D_OK, 0, 0, 0, 0, indices.Get()},
+        {sckClear, D3D_OK, 1, 0, clearFlags, 0, nullptr},
+        {sckBeginScene, D3D_OK, 0, 0, 0, 0, nullptr},
+        {sckDrawIndexedPrimitive, D3D_OK, 0, 0, 0, 0, nullptr},
+        {sckEndScene, D3D_OK, 0, 0, 0, 0, nullptr},
+        {sckPresent, D3D_OK, 0, 0, 0, 0, nullptr},
+        {sckReset, D3DERR_INVALIDCALL, 0, 0, 0, 0, nullptr},
     };
     const std::vector<TSoftCall>& calls = record.All();
     ASSERT_EQ(calls.size(), std::size(expected));
@@ -359,8 +379,8 @@ TEST_F(TSoftStateTest, EachRecordedCallKeepsItsArguments) {
         EXPECT_EQ(call.Stride, e.Stride) << "call " << i;
         EXPECT_TRUE(call.Vertices.empty()) << "call " << i;
     }
-    EXPECT_EQ(std::memcmp(&calls[1].Viewport, &viewport, sizeof viewport), 0);
-    EXPECT_EQ(std::memcmp(&calls[2].Material, &material, sizeof material), 0);
+    EXPECT_TRUE(SameViewport(calls[1].Viewport, viewport));
+    EXPECT_TRUE(SameMaterial(calls[2].Material, material));
     EXPECT_EQ(calls[6].Color, 0xFF102030u);
     EXPECT_EQ(calls[6].Z, 0.5f);
     EXPECT_EQ(calls[6].Stencil, 7u);
