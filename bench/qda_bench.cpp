@@ -24,7 +24,9 @@ std::vector<std::uint8_t> MakeBmp(std::int32_t Width, std::int32_t Height, TPixe
     const std::size_t stride = (static_cast<std::size_t>(Width) * 3 + 3) & ~std::size_t{3};
     const std::size_t pixels = stride * static_cast<std::size_t>(Height);
     std::vector<std::uint8_t> bmp(54 + pixels);
-    auto put32 = [&bmp](std::size_t At, std::uint32_t Value) { WriteLittle32(bmp.data() + At, Value); };
+    auto put32 = [&bmp](std::size_t At, std::uint32_t Value) {
+        WriteLittle32(bmp.data() + At, Value);
+    };
     bmp[0] = 'B';
     bmp[1] = 'M';
     put32(2, static_cast<std::uint32_t>(bmp.size()));

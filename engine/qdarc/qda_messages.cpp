@@ -79,8 +79,8 @@ std::string QDADamagedMessage(TQDADamage Damage) {
 
 std::string QDAMessageToUtf8(std::string_view Cp932Message) {
     const std::array<const TCp932Text*, 5> fixedTexts{&QDANotArchiveText, &QDAMissingIDHead,
-                                                    &QDAMissingIDTail, &QDAReadFailedText,
-                                                    &QDADamagedHead};
+                                                      &QDAMissingIDTail, &QDAReadFailedText,
+                                                      &QDADamagedHead};
     std::string utf8;
     std::size_t at = 0;
     while (at < Cp932Message.size()) {

@@ -33,26 +33,16 @@ TEST(ChooseStartupMode, FollowsTheModeTable) {
         bool ShowAtOnce;
         const char* PreviewHandle;
     } cases[] = {
-        {"vu.scr /s", smFullScreen, false, ""},
-        {"vu.scr /S", smFullScreen, false, ""},
-        {"vu.scr /s5", smNone, false, ""},
-        {"vu.scr /s:1", smNone, false, ""},
-        {"vu.scr /sx", smNone, false, ""},
-        {"vu.scr /p 1234", smPreview, false, "1234"},
-        {"vu.scr /P 99", smPreview, false, "99"},
-        {"vu.scr /p", smPreview, false, ""},
-        {"vu.scr /p:1234", smNone, false, ""},
-        {"vu.scr", smSettings, false, ""},
-        {"vu.scr \"\"", smSettings, false, ""},
-        {"vu.scr /c", smSettings, true, ""},
-        {"vu.scr /C", smSettings, true, ""},
-        {"vu.scr /c:1234", smSettings, true, ""},
-        {"vu.scr /c 1234", smSettings, true, ""},
-        {"vu.scr /config", smSettings, true, ""},
-        {"vu.scr /x", smNone, false, ""},
-        {"vu.scr s", smNone, false, ""},
-        {"vu.scr -s", smNone, false, ""},
-        {"vu.scr c/", smNone, false, ""},
+        {"vu.scr /s", smFullScreen, false, ""},   {"vu.scr /S", smFullScreen, false, ""},
+        {"vu.scr /s5", smNone, false, ""},        {"vu.scr /s:1", smNone, false, ""},
+        {"vu.scr /sx", smNone, false, ""},        {"vu.scr /p 1234", smPreview, false, "1234"},
+        {"vu.scr /P 99", smPreview, false, "99"}, {"vu.scr /p", smPreview, false, ""},
+        {"vu.scr /p:1234", smNone, false, ""},    {"vu.scr", smSettings, false, ""},
+        {"vu.scr \"\"", smSettings, false, ""},   {"vu.scr /c", smSettings, true, ""},
+        {"vu.scr /C", smSettings, true, ""},      {"vu.scr /c:1234", smSettings, true, ""},
+        {"vu.scr /c 1234", smSettings, true, ""}, {"vu.scr /config", smSettings, true, ""},
+        {"vu.scr /x", smNone, false, ""},         {"vu.scr s", smNone, false, ""},
+        {"vu.scr -s", smNone, false, ""},         {"vu.scr c/", smNone, false, ""},
     };
     for (const auto& c : cases) {
         const TStartupPlan plan = ChooseStartupMode(SplitCommandLine(c.Line));

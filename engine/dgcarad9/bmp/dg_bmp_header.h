@@ -33,9 +33,9 @@ struct TDGBMPHeader {
 };
 
 enum TDGBMPHeaderResult : std::uint8_t {
-    bhRead,             // both headers read (the type may still not be "BM")
-    bhFileHeaderCut,    // the stream failed or ended inside the file header
-    bhInfoHeaderCut,    // the stream failed or ended inside the information header
+    bhRead,           // both headers read (the type may still not be "BM")
+    bhFileHeaderCut,  // the stream failed or ended inside the file header
+    bhInfoHeaderCut,  // the stream failed or ended inside the information header
 };
 
 // Reads both headers from the stream's position on and leaves the stream just after them.

@@ -43,11 +43,6 @@ inline constexpr TCp932Text DGLoadBMPUnlockFailedText{
 
 // Every text above, so a test can check each pair.
 inline constexpr std::array<const TCp932Text*, 7> DGBMPTexts{
-    &BMPReadErrorText,
-    &BMPInvalidFileText,
-    &BMPLoadReadErrorText,
-    &BMPBitDepthText,
-    &BMPPaletteTargetText,
-    &DGLoadBMPLockFailedText,
-    &DGLoadBMPUnlockFailedText,
+    &BMPReadErrorText,     &BMPInvalidFileText,      &BMPLoadReadErrorText,      &BMPBitDepthText,
+    &BMPPaletteTargetText, &DGLoadBMPLockFailedText, &DGLoadBMPUnlockFailedText,
 };

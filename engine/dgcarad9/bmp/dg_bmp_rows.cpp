@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "dg_check_result.h"
 #include "dg_bmp_header.h"
 #include "dg_bmp_messages.h"
 #include "dg_bmp_pixels.h"
+#include "dg_check_result.h"
 #include "dg_debug_log.h"
 #include "dg_pixel_format.h"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "dg_check_result.h"
 #include "dg_carad_messages.h"
+#include "dg_check_result.h"
 #include "dg_debug_log.h"
 #include "dg_fpu_mask.h"
 #include "dg_names.h"
@@ -232,8 +232,9 @@ void TDGCarad::ReleaseDevice() {
         for (std::size_t i = 0; i < BackBuffers_.size(); ++i) {
             // An entry a failed reset could not fetch again holds nothing to release.
             if (BackBuffers_[i] != nullptr) {
-                CheckReleased(BackBuffers_[i]->Release(),
-                    DGBackBufferFailedPrefix.Cp932 + std::to_string(i) + DGBackBufferFailedSuffix.Cp932);
+                CheckReleased(BackBuffers_[i]->Release(), DGBackBufferFailedPrefix.Cp932 +
+                                                              std::to_string(i) +
+                                                              DGBackBufferFailedSuffix.Cp932);
             }
         }
         BackBuffers_.clear();

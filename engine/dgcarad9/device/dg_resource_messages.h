@@ -52,13 +52,7 @@ inline constexpr TCp932Text DGResourceNotUnregisteredFormat{
 
 // Every text above, so a test can check each pair.
 inline constexpr std::array<const TCp932Text*, 9> DGResourceTexts{
-    &DGRegisterResourceFormat,
-    &DGUnregisterResourceFormat,
-    &DGResourceNotInListFormat,
-    &DGReleaseAllResourcesText,
-    &DGRebuildAllResourcesText,
-    &DGResourceNotReleasedFormat,
-    &DGRegisterDuringWalkText,
-    &DGUnregisterDuringWalkFormat,
-    &DGResourceNotUnregisteredFormat,
+    &DGRegisterResourceFormat,  &DGUnregisterResourceFormat,   &DGResourceNotInListFormat,
+    &DGReleaseAllResourcesText, &DGRebuildAllResourcesText,    &DGResourceNotReleasedFormat,
+    &DGRegisterDuringWalkText,  &DGUnregisterDuringWalkFormat, &DGResourceNotUnregisteredFormat,
 };

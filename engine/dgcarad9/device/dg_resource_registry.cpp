@@ -93,8 +93,9 @@ void TDGResourceRegistry::DestroyRegisteredOwners() {
         if (!first->Removed) {
             // The owner broke its duty to unregister: drop the entry without a callback, or
             // this loop would never end.
-            ReportFailure(DGFormat(DGResourceNotUnregisteredFormat.Cp932, first->OwnerClassName.c_str(),
-                                    static_cast<int>(first->Desc.ID), first->Desc.Name.c_str()));
+            ReportFailure(DGFormat(DGResourceNotUnregisteredFormat.Cp932,
+                                   first->OwnerClassName.c_str(), static_cast<int>(first->Desc.ID),
+                                   first->Desc.Name.c_str()));
             for (std::size_t index = 0; index < Resources_.size(); ++index) {
                 if (Resources_[index] == first) {
                     RemoveAt(index);

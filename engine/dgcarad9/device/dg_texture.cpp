@@ -6,11 +6,11 @@
 #include <stdexcept>
 #include <utility>
 
-#include "dg_check_result.h"
 #include "dg_bmp_header.h"
-#include "dg_carad.h"
-#include "dg_debug_log.h"
 #include "dg_bmp_rows.h"
+#include "dg_carad.h"
+#include "dg_check_result.h"
+#include "dg_debug_log.h"
 #include "dg_names.h"
 #include "dg_pixel_format.h"
 #include "dg_texture_messages.h"
@@ -20,7 +20,6 @@
 
 namespace {
 
-
 // The smallest power of two not below Value, counting from 1.
 std::uint32_t PowerOfTwoAtLeast(std::uint32_t Value) {
     std::uint64_t power = 1;
@@ -29,9 +28,6 @@ std::uint32_t PowerOfTwoAtLeast(std::uint32_t Value) {
     }
     return static_cast<std::uint32_t>(power);
 }
-
-
-
 
 // The whole file in memory; a file that cannot be opened or read throws.
 TMemoryStream ReadWholeFile(const std::string& FileName) {
@@ -118,7 +114,8 @@ void TDGTexture::SetSize(std::uint32_t NewWidth, std::uint32_t NewHeight) {
         Carad->Direct3D()->GetDeviceCaps(Carad->Adapter(), Carad->DeviceType(), &caps);
     }
     if (NewWidth > caps.MaxTextureWidth || NewHeight > caps.MaxTextureHeight) {
-        WriteDetailLog(DGFormat(DGTextureTooLargeFormat.Cp932, static_cast<int>(caps.MaxTextureWidth),
+        WriteDetailLog(DGFormat(DGTextureTooLargeFormat.Cp932,
+                                static_cast<int>(caps.MaxTextureWidth),
                                 static_cast<int>(caps.MaxTextureHeight)));
     }
     std::uint32_t w = NewWidth;
@@ -217,14 +214,15 @@ void TDGTexture::LoadFromFile(const std::string& Source, const std::string& Arch
         FileName = Source;
         return;
     }
-    WriteDetailLog(
-        DGFormat(DGTextureLoadArchiveFormat.Cp932, ID, Name.c_str(), Archive.c_str(), Source.c_str()));
+    WriteDetailLog(DGFormat(DGTextureLoadArchiveFormat.Cp932, ID, Name.c_str(), Archive.c_str(),
+                            Source.c_str()));
     try {
         TMemoryStream entry = QDALoadData(PathFromCp932(Archive), Source);
         TDGStreamRef<TMemoryStream> s(entry);
         LoadBMPStream(s);
     } catch (const std::exception&) {
-        ReportFailure(Source + DGTextureArchiveAtText.Cp932 + Archive + DGTextureReadErrorText.Cp932);
+        ReportFailure(Source + DGTextureArchiveAtText.Cp932 + Archive +
+                      DGTextureReadErrorText.Cp932);
     }
     SourceKind = srcArchive;
     ArchiveName = Archive;

@@ -82,21 +82,10 @@ inline constexpr TCp932Text DGTextureUnlockFailedText{
 
 // Every text above, so a test can check each pair.
 inline constexpr std::array<const TCp932Text*, 17> DGTextureTexts{
-    &DGTextureDestroyText,
-    &DGTextureReleaseFailedText,
-    &DGTextureTooLargeFormat,
-    &DGTextureRecreateText,
-    &DGTextureFormatFormat,
-    &DGTextureCreateFailedText,
-    &DGTextureMemoryFormat,
-    &DGTextureLoadFileFormat,
-    &DGTextureLoadArchiveFormat,
-    &DGTextureReadErrorText,
-    &DGTextureArchiveAtText,
-    &DGTextureLoadStreamFormat,
-    &DGTextureLoadBitmapFormat,
-    &DGTextureStreamErrorText,
-    &DGTextureNotMadeText,
-    &DGTextureLockFailedText,
-    &DGTextureUnlockFailedText,
+    &DGTextureDestroyText,      &DGTextureReleaseFailedText, &DGTextureTooLargeFormat,
+    &DGTextureRecreateText,     &DGTextureFormatFormat,      &DGTextureCreateFailedText,
+    &DGTextureMemoryFormat,     &DGTextureLoadFileFormat,    &DGTextureLoadArchiveFormat,
+    &DGTextureReadErrorText,    &DGTextureArchiveAtText,     &DGTextureLoadStreamFormat,
+    &DGTextureLoadBitmapFormat, &DGTextureStreamErrorText,   &DGTextureNotMadeText,
+    &DGTextureLockFailedText,   &DGTextureUnlockFailedText,
 };

@@ -12,8 +12,8 @@
 
 #include "d3d9_api.h"
 #include "dg_bmp_rows.h"
-#include "dg_debug_log.h"
 #include "dg_check_result.h"
+#include "dg_debug_log.h"
 #include "dg_pixel_format.h"
 #include "dg_stream.h"
 #include "little_endian.h"

@@ -48,9 +48,11 @@ TEST(BMPMessages, AreTheLogTextsInCodePage932) {
     EXPECT_EQ(Utf8FromCp932(BMPLoadReadErrorText.Cp932), LoadReadError);
     EXPECT_EQ(Utf8FromCp932(BMPBitDepthText.Cp932) + "(Error Code = UNKNOWN ERROR ... $00000001)",
               BitDepth);
-    EXPECT_EQ(Utf8FromCp932(BMPPaletteTargetText.Cp932) + "(Error Code = UNKNOWN ERROR ... $00000001)",
-              PaletteTarget);
-    EXPECT_EQ(Utf8FromCp932(DGLoadBMPLockFailedText.Cp932), "LoadBMP中にサーフェスがロックできませんでした");
+    EXPECT_EQ(
+        Utf8FromCp932(BMPPaletteTargetText.Cp932) + "(Error Code = UNKNOWN ERROR ... $00000001)",
+        PaletteTarget);
+    EXPECT_EQ(Utf8FromCp932(DGLoadBMPLockFailedText.Cp932),
+              "LoadBMP中にサーフェスがロックできませんでした");
     EXPECT_EQ(Utf8FromCp932(DGLoadBMPUnlockFailedText.Cp932),
               "LoadBMP中にサーフェスがアンロックできませんでした");
 }

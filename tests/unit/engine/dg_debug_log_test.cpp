@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "d3d9_api.h"
-#include "dg_debug_option.h"
 #include "dg_check_result.h"
+#include "dg_debug_option.h"
 #include "dg_log_fixture.h"
 #include "scratch_folder.h"
 

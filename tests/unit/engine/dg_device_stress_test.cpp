@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "d3d9_api.h"
+#include "dg_bitmap.h"
 #include "dg_carad.h"
 #include "dg_device_test_support.h"
-#include "dg_bitmap.h"
 #include "dg_pixel_format.h"
 #include "dg_saver_startup.h"
 #include "dg_texture.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "dg_debug_log.h"
 #include "dg_check_result.h"
+#include "dg_debug_log.h"
 #include "scratch_folder.h"
 
 class TDGLogTest : public testing::Test {

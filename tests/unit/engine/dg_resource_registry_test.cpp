@@ -154,8 +154,7 @@ TEST_F(TDGResourceRegistryTest, UnregisteringAnIdNotInTheListIsReportedWithCode1
 TEST_F(TDGResourceRegistryTest, EachWalkRunsItsAssignedCallbacksInOrder) {
     std::unique_ptr<TFakeResource> texture(Make("tex"));
     // The scene's kind of registrant: only OnRebuild and OnAfterReset.
-    std::unique_ptr<TFakeResource> scene(
-        Make("scene", TFakeResource::cbRebuildAndAfterResetOnly));
+    std::unique_ptr<TFakeResource> scene(Make("scene", TFakeResource::cbRebuildAndAfterResetOnly));
     std::unique_ptr<TFakeResource> font(Make("font"));
     NewLines();
 

@@ -14,9 +14,9 @@
 
 #include "bmp_test_support.h"
 #include "d3d9_api.h"
+#include "dg_bitmap.h"
 #include "dg_carad.h"
 #include "dg_device_test_support.h"
-#include "dg_bitmap.h"
 #include "dg_pixel_format.h"
 #include "dg_texture.h"
 #include "headless_owner_window.h"

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "bmp_test_support.h"
+#include "dg_bitmap.h"
+#include "dg_bmp_rows.h"
 #include "dg_carad.h"
 #include "dg_device_test_support.h"
-#include "dg_bmp_rows.h"
 #include "dg_log_fixture.h"
-#include "dg_bitmap.h"
 #include "dg_pixel_format.h"
 #include "headless_owner_window.h"
 #include "qda_archive_writer.h"
@@ -265,9 +265,9 @@ TEST_F(TDGTextureTest, AFailedLoadIsReportedAndStillRecordsItsSource) {
     texture.LoadFromFile(missing, "");
     EXPECT_EQ(Halts_, 1);
     ASSERT_FALSE(LinesAtHalt_.empty());
-    EXPECT_EQ(
-        TextOf(LinesAtHalt_.back()).rfind(missing + Sjis("からの、読み込みエラー(Error Code = "), 0),
-        0u);
+    EXPECT_EQ(TextOf(LinesAtHalt_.back())
+                  .rfind(missing + Sjis("からの、読み込みエラー(Error Code = "), 0),
+              0u);
     EXPECT_EQ(texture.SourceKind, srcFile);
     EXPECT_EQ(texture.FileName, missing);
 
