@@ -8,18 +8,18 @@
 std::filesystem::path ProgramFolder() {
     // GetModuleFileNameW cuts the path to the buffer without saying how long it is: grow the
     // buffer until the path fits.
-    std::wstring Path(MAX_PATH, L'\0');
+    std::wstring path(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD Length =
-            GetModuleFileNameW(nullptr, Path.data(), static_cast<DWORD>(Path.size()));
-        if (Length == 0) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) {
             throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
                                     "GetModuleFileNameW");
         }
-        if (Length < Path.size()) {
-            Path.resize(Length);
-            return std::filesystem::path(Path).parent_path();
+        if (length < path.size()) {
+            path.resize(length);
+            return std::filesystem::path(path).parent_path();
         }
-        Path.resize(Path.size() * 2);
+        path.resize(path.size() * 2);
     }
 }

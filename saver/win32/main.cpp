@@ -79,11 +79,11 @@ int RunProgram(TApplication& Application) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    TApplication Application;
+    TApplication application;
     try {
-        return RunProgram(Application);
-    } catch (const std::exception& Error) {
-        ShowError(Application, WideFromUtf8(Error.what()));
+        return RunProgram(application);
+    } catch (const std::exception& error) {
+        ShowError(application, WideFromUtf8(error.what()));
         return ExitFailure;
     }
 }

@@ -10,12 +10,12 @@ constexpr int32_t DefaultFlyCount = 3;
 TPikoraForm::TPikoraForm(TApplication& Application)
     : TForm(Application, L"TPikoraForm"),
       FrameLoop_(Clock_, Sleeper_),
-      ApplicationEvents1(Application) {
+      ApplicationEvents1_(Application) {
     SetCaption(L"PikoraForm");
     SetBorderStyle(bsNone);
     SetColor(RGB(0, 0, 0));
     SetBounds(0, 0, 300, 200);
-    ApplicationEvents1.OnIdle = [this](bool& Done) { ApplicationEvents1Idle(Done); };
+    ApplicationEvents1_.OnIdle = [this](bool& Done) { ApplicationEvents1Idle(Done); };
 }
 
 void TPikoraForm::FormCreate() {

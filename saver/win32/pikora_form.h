@@ -34,5 +34,5 @@ class TPikoraForm : public TForm {
     std::optional<TRandomGenerator> Random_;
     std::optional<TFlySwarm> Flies_;
     TFrameLoop FrameLoop_;
-    TApplicationEvents ApplicationEvents1;
+    TApplicationEvents ApplicationEvents1_;
 };

@@ -1,48 +1,48 @@
 #include "win32_owner_window.h"
 
 RECT TWin32OwnerWindow::ClientRect() const {
-    RECT Rect{};
-    GetClientRect(Window_, &Rect);
-    return Rect;
+    RECT rect{};
+    GetClientRect(Window_, &rect);
+    return rect;
 }
 
 RECT TWin32OwnerWindow::OuterRect() const {
-    RECT Rect{};
-    GetWindowRect(Window_, &Rect);
-    return Rect;
+    RECT rect{};
+    GetWindowRect(Window_, &rect);
+    return rect;
 }
 
 std::int32_t TWin32OwnerWindow::ClientWidth() const {
-    const RECT Rect = ClientRect();
-    return Rect.right - Rect.left;
+    const RECT rect = ClientRect();
+    return rect.right - rect.left;
 }
 
 std::int32_t TWin32OwnerWindow::ClientHeight() const {
-    const RECT Rect = ClientRect();
-    return Rect.bottom - Rect.top;
+    const RECT rect = ClientRect();
+    return rect.bottom - rect.top;
 }
 
 std::int32_t TWin32OwnerWindow::OuterWidth() const {
-    const RECT Rect = OuterRect();
-    return Rect.right - Rect.left;
+    const RECT rect = OuterRect();
+    return rect.right - rect.left;
 }
 
 std::int32_t TWin32OwnerWindow::OuterHeight() const {
-    const RECT Rect = OuterRect();
-    return Rect.bottom - Rect.top;
+    const RECT rect = OuterRect();
+    return rect.bottom - rect.top;
 }
 
 // Left and top as the parent sees them: screen coordinates for a top-level window.
 std::int32_t TWin32OwnerWindow::Left() const {
-    RECT Rect = OuterRect();
-    MapWindowPoints(HWND_DESKTOP, GetParent(Window_), reinterpret_cast<POINT*>(&Rect), 1);
-    return Rect.left;
+    RECT rect = OuterRect();
+    MapWindowPoints(HWND_DESKTOP, GetParent(Window_), reinterpret_cast<POINT*>(&rect), 1);
+    return rect.left;
 }
 
 std::int32_t TWin32OwnerWindow::Top() const {
-    RECT Rect = OuterRect();
-    MapWindowPoints(HWND_DESKTOP, GetParent(Window_), reinterpret_cast<POINT*>(&Rect), 1);
-    return Rect.top;
+    RECT rect = OuterRect();
+    MapWindowPoints(HWND_DESKTOP, GetParent(Window_), reinterpret_cast<POINT*>(&rect), 1);
+    return rect.top;
 }
 
 void TWin32OwnerWindow::PlaceNotTopMostAndShow(std::int32_t Left, std::int32_t Top,

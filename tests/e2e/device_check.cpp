@@ -69,10 +69,10 @@ class TCheckWindow {
         if (RegisterClassExW(&Class) == 0) {
             throw std::runtime_error("RegisterClassExW failed");
         }
-        RECT Outer{0, 0, ClientWidth, ClientHeight};
-        AdjustWindowRectEx(&Outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
+        RECT outer{0, 0, ClientWidth, ClientHeight};
+        AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
         Window_ = CreateWindowExW(0, ClassName, L"device-check", WS_OVERLAPPEDWINDOW, 40, 40,
-                                  Outer.right - Outer.left, Outer.bottom - Outer.top, nullptr,
+                                  outer.right - outer.left, outer.bottom - outer.top, nullptr,
                                   nullptr, Instance_, nullptr);
         if (Window_ == nullptr) {
             UnregisterClassW(ClassName, Instance_);
@@ -95,19 +95,19 @@ class TCheckWindow {
 };
 
 void PumpMessages() {
-    MSG Message;
-    while (PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&Message);
-        DispatchMessageW(&Message);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
     }
 }
 
 void Check(HRESULT Result, const char* What) {
     if (FAILED(Result)) {
-        char Text[128];
-        std::snprintf(Text, sizeof Text, "%s failed (0x%08lx)", What,
+        char text[128];
+        std::snprintf(text, sizeof text, "%s failed (0x%08lx)", What,
                       static_cast<unsigned long>(Result));
-        throw std::runtime_error(Text);
+        throw std::runtime_error(text);
     }
 }
 
@@ -132,30 +132,30 @@ std::uint32_t ReadLE(const std::vector<std::uint8_t>& Bytes, std::size_t At, int
 
 // A 24-bit bottom-up BMP file, read straight from its bytes.
 TPicture ReadBMP24(const std::string& FileName) {
-    std::ifstream File(FileName, std::ios::binary);
-    const std::vector<std::uint8_t> Bytes((std::istreambuf_iterator<char>(File)),
+    std::ifstream file(FileName, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
                                           std::istreambuf_iterator<char>());
-    if (Bytes.size() < 54 || Bytes[0] != 'B' || Bytes[1] != 'M' || ReadLE(Bytes, 28, 2) != 24 ||
-        ReadLE(Bytes, 30, 4) != 0) {
+    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M' || ReadLE(bytes, 28, 2) != 24 ||
+        ReadLE(bytes, 30, 4) != 0) {
         throw std::runtime_error("not an uncompressed 24-bit BMP: " + FileName);
     }
-    TPicture Picture;
-    Picture.Width = static_cast<int>(ReadLE(Bytes, 18, 4));
-    Picture.Height = static_cast<int>(ReadLE(Bytes, 22, 4));
-    if (Picture.Width <= 0 || Picture.Height <= 0) {
+    TPicture picture;
+    picture.Width = static_cast<int>(ReadLE(bytes, 18, 4));
+    picture.Height = static_cast<int>(ReadLE(bytes, 22, 4));
+    if (picture.Width <= 0 || picture.Height <= 0) {
         throw std::runtime_error("not a bottom-up BMP: " + FileName);
     }
-    const std::size_t Offset = ReadLE(Bytes, 10, 4);
-    const std::size_t Row = (static_cast<std::size_t>(Picture.Width) * 3 + 3) & ~std::size_t{3};
-    Picture.Pixels.resize(static_cast<std::size_t>(Picture.Width) * Picture.Height);
-    for (int Y = 0; Y < Picture.Height; ++Y) {
-        const std::size_t RowStart = Offset + (Picture.Height - 1 - Y) * Row;
-        for (int X = 0; X < Picture.Width; ++X) {
-            Picture.Pixels[static_cast<std::size_t>(Y) * Picture.Width + X] =
-                ReadLE(Bytes, RowStart + static_cast<std::size_t>(X) * 3, 3);
+    const std::size_t offset = ReadLE(bytes, 10, 4);
+    const std::size_t row = (static_cast<std::size_t>(picture.Width) * 3 + 3) & ~std::size_t{3};
+    picture.Pixels.resize(static_cast<std::size_t>(picture.Width) * picture.Height);
+    for (int y = 0; y < picture.Height; ++y) {
+        const std::size_t rowStart = offset + (picture.Height - 1 - y) * row;
+        for (int x = 0; x < picture.Width; ++x) {
+            picture.Pixels[static_cast<std::size_t>(y) * picture.Width + x] =
+                ReadLE(bytes, rowStart + static_cast<std::size_t>(x) * 3, 3);
         }
     }
-    return Picture;
+    return picture;
 }
 
 // The GDI picture: filled rectangles, later ones over earlier ones. White is the key; the
@@ -182,38 +182,38 @@ const TPaint BitmapPaints[] = {
 };
 
 TPicture PaintedPicture() {
-    TPicture Picture;
-    Picture.Width = BitmapWidth;
-    Picture.Height = BitmapHeight;
-    Picture.Pixels.resize(static_cast<std::size_t>(BitmapWidth) * BitmapHeight);
-    for (const TPaint& Paint : BitmapPaints) {
-        for (LONG Y = Paint.Area.top; Y < Paint.Area.bottom; ++Y) {
-            for (LONG X = Paint.Area.left; X < Paint.Area.right; ++X) {
-                Picture.Pixels[static_cast<std::size_t>(Y) * BitmapWidth + X] = Paint.Colour;
+    TPicture picture;
+    picture.Width = BitmapWidth;
+    picture.Height = BitmapHeight;
+    picture.Pixels.resize(static_cast<std::size_t>(BitmapWidth) * BitmapHeight);
+    for (const TPaint& paint : BitmapPaints) {
+        for (LONG y = paint.Area.top; y < paint.Area.bottom; ++y) {
+            for (LONG x = paint.Area.left; x < paint.Area.right; ++x) {
+                picture.Pixels[static_cast<std::size_t>(y) * BitmapWidth + x] = paint.Colour;
             }
         }
     }
-    return Picture;
+    return picture;
 }
 
 TUniqueBitmap PaintedBitmap() {
-    const TScreenDC Screen;
-    TUniqueBitmap Bitmap(CreateCompatibleBitmap(Screen.Get(), BitmapWidth, BitmapHeight));
-    if (!Bitmap) {
+    const TScreenDC screen;
+    TUniqueBitmap bitmap(CreateCompatibleBitmap(screen.Get(), BitmapWidth, BitmapHeight));
+    if (!bitmap) {
         throw std::runtime_error("CreateCompatibleBitmap failed");
     }
-    const TMemoryDC DC(Screen.Get());
+    const TMemoryDC dc(screen.Get());
     // Deselected when this scope ends: a texture reads the bitmap only when it is free.
-    const TSelection Selected(DC.Get(), Bitmap.get());
-    for (const TPaint& Paint : BitmapPaints) {
-        const std::uint32_t C = Paint.Colour;
-        const TUniqueBrush Brush(CreateSolidBrush(RGB(C >> 16 & 0xFF, C >> 8 & 0xFF, C & 0xFF)));
-        if (!Brush || FillRect(DC.Get(), &Paint.Area, Brush.get()) == 0) {
+    const TSelection selected(dc.Get(), bitmap.get());
+    for (const TPaint& paint : BitmapPaints) {
+        const std::uint32_t c = paint.Colour;
+        const TUniqueBrush brush(CreateSolidBrush(RGB(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF)));
+        if (!brush || FillRect(dc.Get(), &paint.Area, brush.get()) == 0) {
             throw std::runtime_error("painting the bitmap failed");
         }
     }
     GdiFlush();
-    return Bitmap;
+    return bitmap;
 }
 
 // --- drawing and reading back -----------------------------------------------------------
@@ -251,18 +251,18 @@ void DrawFrame(IDirect3DDevice9& Device, const std::vector<TQuad>& Quads) {
     Device.SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
     Device.SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
     Check(Device.SetFVF(VertexFormat), "SetFVF");
-    for (const TQuad& Quad : Quads) {
+    for (const TQuad& quad : Quads) {
         // Half a pixel up and left: pixel centres then fall on texel centres.
-        const float L = static_cast<float>(Quad.X) - 0.5f;
-        const float T = static_cast<float>(Quad.Y) - 0.5f;
-        const float R = L + static_cast<float>(Quad.Texture->Width);
-        const float B = T + static_cast<float>(Quad.Texture->Height);
-        const float U = Quad.Texture->MaxU;
-        const float V = Quad.Texture->MaxV;
-        const TVertex Strip[4] = {
-            {L, T, 0, 1, 0, 0}, {R, T, 0, 1, U, 0}, {L, B, 0, 1, 0, V}, {R, B, 0, 1, U, V}};
-        Check(Device.SetTexture(0, Quad.Texture->Texture), "SetTexture");
-        Check(Device.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, Strip, sizeof(TVertex)),
+        const float l = static_cast<float>(quad.X) - 0.5f;
+        const float t = static_cast<float>(quad.Y) - 0.5f;
+        const float r = l + static_cast<float>(quad.Texture->Width);
+        const float b = t + static_cast<float>(quad.Texture->Height);
+        const float u = quad.Texture->MaxU;
+        const float v = quad.Texture->MaxV;
+        const TVertex strip[4] = {
+            {l, t, 0, 1, 0, 0}, {r, t, 0, 1, u, 0}, {l, b, 0, 1, 0, v}, {r, b, 0, 1, u, v}};
+        Check(Device.SetTexture(0, quad.Texture->Texture), "SetTexture");
+        Check(Device.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(TVertex)),
               "DrawPrimitiveUP");
     }
     // Unbound, so that only the texture objects hold their textures.
@@ -271,12 +271,12 @@ void DrawFrame(IDirect3DDevice9& Device, const std::vector<TQuad>& Quads) {
 }
 
 std::uint32_t ExpectedAt(const std::vector<TQuad>& Quads, int X, int Y) {
-    for (const TQuad& Quad : Quads) {
-        const int PX = X - Quad.X;
-        const int PY = Y - Quad.Y;
-        if (PX >= 0 && PY >= 0 && PX < Quad.Expected->Width && PY < Quad.Expected->Height) {
-            const std::uint32_t Source = Quad.Expected->At(PX, PY);
-            return Quad.Keyed && Source == 0xFFFFFF ? Background : Source;
+    for (const TQuad& quad : Quads) {
+        const int px = X - quad.X;
+        const int py = Y - quad.Y;
+        if (px >= 0 && py >= 0 && px < quad.Expected->Width && py < quad.Expected->Height) {
+            const std::uint32_t source = quad.Expected->At(px, py);
+            return quad.Keyed && source == 0xFFFFFF ? Background : source;
         }
     }
     return Background;
@@ -285,59 +285,59 @@ std::uint32_t ExpectedAt(const std::vector<TQuad>& Quads, int X, int Y) {
 // Compares the back buffer with the expected frame; prints the first few differences. Gives
 // the number of background pixels, or -1 on a mismatch.
 long CheckFrame(TDGCarad& DG, const std::vector<TQuad>& Quads, const char* Name) {
-    IDirect3DSurface9* BackBuffer = DG.BackBuffers(0);
-    D3DSURFACE_DESC Desc{};
-    Check(BackBuffer->GetDesc(&Desc), "GetDesc");
-    std::printf("backbuffer %ux%u\n", Desc.Width, Desc.Height);
-    if (Desc.Format != D3DFMT_X8R8G8B8 && Desc.Format != D3DFMT_A8R8G8B8) {
-        std::printf("%s back buffer format %d not handled\n", Name, static_cast<int>(Desc.Format));
+    IDirect3DSurface9* backBuffer = DG.BackBuffers(0);
+    D3DSURFACE_DESC desc{};
+    Check(backBuffer->GetDesc(&desc), "GetDesc");
+    std::printf("backbuffer %ux%u\n", desc.Width, desc.Height);
+    if (desc.Format != D3DFMT_X8R8G8B8 && desc.Format != D3DFMT_A8R8G8B8) {
+        std::printf("%s back buffer format %d not handled\n", Name, static_cast<int>(desc.Format));
         return -1;
     }
-    IDirect3DSurface9* Raw = nullptr;
-    Check(DG.Device()->CreateOffscreenPlainSurface(Desc.Width, Desc.Height, Desc.Format,
-                                                   D3DPOOL_SYSTEMMEM, &Raw, nullptr),
+    IDirect3DSurface9* raw = nullptr;
+    Check(DG.Device()->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format,
+                                                   D3DPOOL_SYSTEMMEM, &raw, nullptr),
           "CreateOffscreenPlainSurface");
-    const TComPtr<IDirect3DSurface9> Copy(Raw);
-    Check(DG.Device()->GetRenderTargetData(BackBuffer, Copy.get()), "GetRenderTargetData");
-    D3DLOCKED_RECT Lock{};
-    Check(Copy->LockRect(&Lock, nullptr, D3DLOCK_READONLY), "LockRect");
-    long Mismatches = 0;
-    long BackgroundPixels = 0;
-    for (int Y = 0; Y < static_cast<int>(Desc.Height); ++Y) {
-        const auto* Row = reinterpret_cast<const std::uint32_t*>(
-            static_cast<const char*>(Lock.pBits) + static_cast<std::ptrdiff_t>(Y) * Lock.Pitch);
-        for (int X = 0; X < static_cast<int>(Desc.Width); ++X) {
-            const std::uint32_t Got = Row[X] & 0xFFFFFF;
-            const std::uint32_t Expected = ExpectedAt(Quads, X, Y);
-            BackgroundPixels += Expected == Background ? 1 : 0;
-            if (Got != Expected && ++Mismatches <= 8) {
-                std::printf("%s at %d,%d got %06x expected %06x\n", Name, X, Y,
-                            static_cast<unsigned>(Got), static_cast<unsigned>(Expected));
+    const TComPtr<IDirect3DSurface9> copy(raw);
+    Check(DG.Device()->GetRenderTargetData(backBuffer, copy.get()), "GetRenderTargetData");
+    D3DLOCKED_RECT lock{};
+    Check(copy->LockRect(&lock, nullptr, D3DLOCK_READONLY), "LockRect");
+    long mismatches = 0;
+    long backgroundPixels = 0;
+    for (int y = 0; y < static_cast<int>(desc.Height); ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const char*>(lock.pBits) + static_cast<std::ptrdiff_t>(y) * lock.Pitch);
+        for (int x = 0; x < static_cast<int>(desc.Width); ++x) {
+            const std::uint32_t got = row[x] & 0xFFFFFF;
+            const std::uint32_t expected = ExpectedAt(Quads, x, y);
+            backgroundPixels += expected == Background ? 1 : 0;
+            if (got != expected && ++mismatches <= 8) {
+                std::printf("%s at %d,%d got %06x expected %06x\n", Name, x, y,
+                            static_cast<unsigned>(got), static_cast<unsigned>(expected));
             }
         }
     }
-    Check(Copy->UnlockRect(), "UnlockRect");
-    if (Mismatches != 0) {
-        std::printf("%s mismatch %ld pixels\n", Name, Mismatches);
+    Check(copy->UnlockRect(), "UnlockRect");
+    if (mismatches != 0) {
+        std::printf("%s mismatch %ld pixels\n", Name, mismatches);
         return -1;
     }
     std::printf("%s ok\n", Name);
-    return BackgroundPixels;
+    return backgroundPixels;
 }
 
 bool CheckClientSize(HWND Window, int Width, int Height) {
-    RECT Client{};
-    GetClientRect(Window, &Client);
-    std::printf("client %ldx%ld\n", Client.right - Client.left, Client.bottom - Client.top);
-    return Client.right - Client.left == Width && Client.bottom - Client.top == Height;
+    RECT client{};
+    GetClientRect(Window, &client);
+    std::printf("client %ldx%ld\n", client.right - client.left, client.bottom - client.top);
+    return client.right - client.left == Width && client.bottom - client.top == Height;
 }
 
 std::unique_ptr<TDGTexture> MakeTexture(TDGCarad& DG, const char* Name) {
-    auto Texture = std::make_unique<TDGTexture>(
+    auto texture = std::make_unique<TDGTexture>(
         DG, std::vector<D3DFORMAT>(DGAlphaFormats.begin(), DGAlphaFormats.end()), 0,
         D3DPOOL_MANAGED, 0, Name);
-    Texture->FillColor = 0x00FFFFFF;
-    return Texture;
+    texture->FillColor = 0x00FFFFFF;
+    return texture;
 }
 
 void KeyWhite(TDGTexture& Texture) {
@@ -350,83 +350,83 @@ int Run(int Count, char** Arguments) {
         std::printf("usage: device-check ARCHIVE ENTRY ENTRY_BMP KEYED_BMP PLAIN_BMP [--hold]\n");
         return 1;
     }
-    const std::string Archive = Arguments[1];
-    const std::string Entry = Arguments[2];
-    const TPicture EntryPicture = ReadBMP24(Arguments[3]);
-    const std::string KeyedFile = Arguments[4];
-    const TPicture KeyedPicture = ReadBMP24(KeyedFile);
-    const std::string PlainFile = Arguments[5];
-    const TPicture PlainPicture = ReadBMP24(PlainFile);
-    const TPicture BitmapPicture = PaintedPicture();
-    const bool Hold = Count == 7;
-    bool Passed = true;
+    const std::string archive = Arguments[1];
+    const std::string entry = Arguments[2];
+    const TPicture entryPicture = ReadBMP24(Arguments[3]);
+    const std::string keyedFile = Arguments[4];
+    const TPicture keyedPicture = ReadBMP24(keyedFile);
+    const std::string plainFile = Arguments[5];
+    const TPicture plainPicture = ReadBMP24(plainFile);
+    const TPicture bitmapPicture = PaintedPicture();
+    const bool hold = Count == 7;
+    bool passed = true;
 
-    const TCheckWindow Window(FirstWidth, FirstHeight);
-    ShowWindow(Window.Handle(), SW_SHOWNORMAL);
-    UpdateWindow(Window.Handle());
+    const TCheckWindow window(FirstWidth, FirstHeight);
+    ShowWindow(window.Handle(), SW_SHOWNORMAL);
+    UpdateWindow(window.Handle());
     PumpMessages();
 
-    TWin32OwnerWindow Owner(Window.Handle());
-    auto DG = std::make_unique<TDGCarad>(Owner);
-    DG->Loaded();
+    TWin32OwnerWindow owner(window.Handle());
+    auto dg = std::make_unique<TDGCarad>(owner);
+    dg->Loaded();
     PumpMessages();
-    Passed &= CheckClientSize(Window.Handle(), FirstWidth, FirstHeight);
+    passed &= CheckClientSize(window.Handle(), FirstWidth, FirstHeight);
 
-    auto FromArchive = MakeTexture(*DG, "archive");
-    FromArchive->LoadFromFile(Entry, Archive);
-    KeyWhite(*FromArchive);
-    auto FromFile = MakeTexture(*DG, "file");
-    FromFile->LoadFromFile(KeyedFile, "");
-    KeyWhite(*FromFile);
+    auto fromArchive = MakeTexture(*dg, "archive");
+    fromArchive->LoadFromFile(entry, archive);
+    KeyWhite(*fromArchive);
+    auto fromFile = MakeTexture(*dg, "file");
+    fromFile->LoadFromFile(keyedFile, "");
+    KeyWhite(*fromFile);
     // Not keyed: it stays a file texture and is read again when the device is made anew.
-    auto PlainFromFile = MakeTexture(*DG, "plain");
-    PlainFromFile->LoadFromFile(PlainFile, "");
-    auto FromBitmap = MakeTexture(*DG, "bitmap");
+    auto plainFromFile = MakeTexture(*dg, "plain");
+    plainFromFile->LoadFromFile(plainFile, "");
+    auto fromBitmap = MakeTexture(*dg, "bitmap");
     {
-        const TUniqueBitmap Bitmap = PaintedBitmap();
-        FromBitmap->LoadFromBitmap(TWin32Bitmap(Bitmap.get()));
+        const TUniqueBitmap bitmap = PaintedBitmap();
+        fromBitmap->LoadFromBitmap(TWin32Bitmap(bitmap.get()));
     }
-    KeyWhite(*FromBitmap);
+    KeyWhite(*fromBitmap);
 
-    const std::vector<TQuad> Quads = {
-        {FromArchive.get(), &EntryPicture, true, 8, 8},
-        {FromFile.get(), &KeyedPicture, true, 216, 8},
-        {PlainFromFile.get(), &PlainPicture, false, 8, 166},
-        {FromBitmap.get(), &BitmapPicture, true, 216, 128},
+    const std::vector<TQuad> quads = {
+        {fromArchive.get(), &entryPicture, true, 8, 8},
+        {fromFile.get(), &keyedPicture, true, 216, 8},
+        {plainFromFile.get(), &plainPicture, false, 8, 166},
+        {fromBitmap.get(), &bitmapPicture, true, 216, 128},
     };
 
-    DrawFrame(*DG->Device(), Quads);
-    Passed &= CheckFrame(*DG, Quads, "first-frame") >= 0;
+    DrawFrame(*dg->Device(), quads);
+    passed &= CheckFrame(*dg, quads, "first-frame") >= 0;
 
-    DG->SetWindowMode(SecondWidth, SecondHeight, {}, 0, D3DSWAPEFFECT_DISCARD, D3DMULTISAMPLE_NONE,
+    dg->SetWindowMode(SecondWidth, SecondHeight, {}, 0, D3DSWAPEFFECT_DISCARD, D3DMULTISAMPLE_NONE,
                       0);
     PumpMessages();
-    Passed &= CheckClientSize(Window.Handle(), SecondWidth, SecondHeight);
-    DrawFrame(*DG->Device(), Quads);
-    const long BackgroundPixels = CheckFrame(*DG, Quads, "second-frame");
-    Passed &= BackgroundPixels >= 0;
+    passed &= CheckClientSize(window.Handle(), SecondWidth, SecondHeight);
+    DrawFrame(*dg->Device(), quads);
+    const long backgroundPixels = CheckFrame(*dg, quads, "second-frame");
+    passed &= backgroundPixels >= 0;
 
-    if (Hold) {
+    if (hold) {
         // Two frames: the first one presented after the window's resize can still come out at
         // the old size (Wine's GL takes a window's new size at the next frame).
         for (int i = 0; i < 2; ++i) {
-            DrawFrame(*DG->Device(), Quads);
-            Check(DG->Device()->Present(nullptr, nullptr, nullptr, nullptr), "Present");
+            DrawFrame(*dg->Device(), quads);
+            Check(dg->Device()->Present(nullptr, nullptr, nullptr, nullptr), "Present");
             PumpMessages();
         }
-        std::printf("shown background=%ld\n", BackgroundPixels);
+        std::printf("shown background=%ld\n", backgroundPixels);
         std::fflush(stdout);
-        char Line[16];
-        std::fgets(Line, sizeof Line, stdin);
+        char line[16];
+        std::fgets(line, sizeof line, stdin);
     }
 
-    FromArchive.reset();
-    FromFile.reset();
-    PlainFromFile.reset();
-    FromBitmap.reset();
-    DG.reset();
+    fromArchive.reset();
+    fromFile.reset();
+    plainFromFile.reset();
+    fromBitmap.reset();
+    dg.reset();
     std::printf("released\n");
-    return Passed ? 0 : 1;
+    return passed ? 0 : 1;
 }
 
 }  // namespace
@@ -435,8 +435,8 @@ int main(int Count, char** Arguments) {
     SetProgramExitCode(HaltExitCode);
     try {
         return Run(Count, Arguments);
-    } catch (const std::exception& Error) {
-        std::printf("error %s\n", Error.what());
+    } catch (const std::exception& error) {
+        std::printf("error %s\n", error.what());
         return 1;
     }
 }

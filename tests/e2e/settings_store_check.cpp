@@ -53,8 +53,8 @@ int main() {
         PrintSettings("after", after);
         std::printf("password-matches=%d\n", after.PassWordText == password ? 1 : 0);
         return 0;
-    } catch (const std::exception& Error) {
-        std::printf("error %s\n", Error.what());
+    } catch (const std::exception& error) {
+        std::printf("error %s\n", error.what());
         return 1;
     }
 }
