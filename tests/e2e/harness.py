@@ -4,6 +4,9 @@ A WineSession starts Xvfb on a free display and a wineserver for a private Wine 
 programs, takes screenshots, types keys and moves the mouse with xdotool, and reads files in
 the prefix. When it closes it ends exactly what it started, by process id: the programs, the
 wineserver of its own prefix (which takes that prefix's helper processes with it) and Xvfb.
+
+WineTestCase is the base of the test classes: one session for each class, on the Windows build,
+the prefix and the artifacts folder that the environment names.
 """
 
 import os
@@ -12,6 +15,7 @@ import signal
 import subprocess
 import tempfile
 import time
+import unittest
 from dataclasses import dataclass
 from pathlib import Path
 
@@ -21,6 +25,9 @@ SCREEN_HEIGHT = 768
 DESKTOP_COLOUR = (0x33, 0x66, 0xCC)
 
 REPO = Path(__file__).resolve().parents[2]
+BUILD = Path(os.environ.get("PIKORA_WINDOWS_BUILD", REPO / "build" / "windows"))
+PREFIX = Path(os.environ.get("PIKORA_WINE_PREFIX", REPO / "build" / "wine-prefix"))
+ARTIFACTS = Path(os.environ.get("PIKORA_E2E_ARTIFACTS", REPO / "build" / "e2e-artifacts"))
 # Changes when the way a prefix is made changes, so that a cached prefix is made anew.
 PREFIX_VERSION = "2\n"
 
@@ -302,6 +309,23 @@ class WineSession:
     def documents_folder(self):
         user = os.environ.get("USER") or os.environ.get("LOGNAME") or "root"
         return self.prefix / "drive_c" / "users" / user / "Documents"
+
+
+class WineTestCase(unittest.TestCase):
+    """One WineSession for all the tests of a class; the programs a test starts end with it."""
+
+    # The class's folder in ARTIFACTS for screenshots and logs; None keeps none.
+    artifacts = None
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        folder = ARTIFACTS / cls.artifacts if cls.artifacts else None
+        cls.session = cls.enterClassContext(WineSession(PREFIX, artifacts=folder))
+
+    def tearDown(self):
+        self.session.end_programs()
+        super().tearDown()
 
 
 def _end_process(process):

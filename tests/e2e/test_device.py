@@ -8,17 +8,12 @@ import selectors
 import shutil
 import subprocess
 import unittest
-from pathlib import Path
 
 import harness
 
-BUILD = Path(os.environ.get("PIKORA_WINDOWS_BUILD", harness.REPO / "build" / "windows"))
-PREFIX = Path(os.environ.get("PIKORA_WINE_PREFIX", harness.REPO / "build" / "wine-prefix"))
-ARTIFACTS = Path(os.environ.get("PIKORA_E2E_ARTIFACTS", harness.REPO / "build" / "e2e-artifacts"))
-
-CHECK = BUILD / "tests" / "e2e" / "device-check.exe"
-ARCHIVE = BUILD / "dist" / "PikoraData" / "Pikora.qda"
-ASSETS = BUILD / "assets"
+CHECK = harness.BUILD / "tests" / "e2e" / "device-check.exe"
+ARCHIVE = harness.BUILD / "dist" / "PikoraData" / "Pikora.qda"
+ASSETS = harness.BUILD / "assets"
 ENTRY = "fly_go_L.bmp"
 KEYED = "fly_stop_R.bmp"
 PLAIN = "fly_stop_L.bmp"
@@ -35,15 +30,8 @@ def log_lines_with(log, text):
     return [line for line in log.splitlines() if text in line]
 
 
-class DeviceTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.session = harness.WineSession(PREFIX, artifacts=ARTIFACTS / "device")
-        cls.session.__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.close()
+class DeviceTest(harness.WineTestCase):
+    artifacts = "device"
 
     def setUp(self):
         self.folder = self.session.windows_path(FOLDER)
@@ -55,6 +43,7 @@ class DeviceTest(unittest.TestCase):
         shutil.copy2(ASSETS / ENTRY, self.folder / ("expected_" + ENTRY))
 
     def tearDown(self):
+        super().tearDown()
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def run_holding_the_last_frame(self):

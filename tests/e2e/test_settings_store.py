@@ -1,35 +1,21 @@
 """The settings store on Windows: the shell's Documents folder, Japanese folder names, the
 files' code page 932 bytes, and what the saver reads back."""
 
-import os
 import shutil
 import unittest
-from pathlib import Path
 
 import harness
 
-BUILD = Path(os.environ.get("PIKORA_WINDOWS_BUILD", harness.REPO / "build" / "windows"))
-PREFIX = Path(os.environ.get("PIKORA_WINE_PREFIX", harness.REPO / "build" / "wine-prefix"))
-
-CHECK = BUILD / "tests" / "e2e" / "settings-store-check.exe"
+CHECK = harness.BUILD / "tests" / "e2e" / "settings-store-check.exe"
 
 
-class SettingsStoreTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.session = harness.WineSession(PREFIX)
-        cls.session.__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.close()
-
+class SettingsStoreTest(harness.WineTestCase):
     def setUp(self):
         self.maker_folder = self.session.documents_folder() / "ソラマメ舎"
         shutil.rmtree(self.maker_folder, ignore_errors=True)
 
     def tearDown(self):
-        self.session.end_programs()
+        super().tearDown()
         shutil.rmtree(self.maker_folder, ignore_errors=True)
 
     def test_settings_and_password_round_trip_through_the_documents_folder(self):

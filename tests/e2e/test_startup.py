@@ -1,6 +1,5 @@
 """vu.scr's command line under Wine: which window each mode shows, and what shows none."""
 
-import os
 import tempfile
 import time
 import unittest
@@ -8,12 +7,8 @@ from pathlib import Path
 
 import harness
 
-BUILD = Path(os.environ.get("PIKORA_WINDOWS_BUILD", harness.REPO / "build" / "windows"))
-PREFIX = Path(os.environ.get("PIKORA_WINE_PREFIX", harness.REPO / "build" / "wine-prefix"))
-ARTIFACTS = Path(os.environ.get("PIKORA_E2E_ARTIFACTS", harness.REPO / "build" / "e2e-artifacts"))
-
-SAVER = BUILD / "dist" / "vu.scr"
-PREVIEW_HOST = BUILD / "tests" / "e2e" / "preview-host.exe"
+SAVER = harness.BUILD / "dist" / "vu.scr"
+PREVIEW_HOST = harness.BUILD / "tests" / "e2e" / "preview-host.exe"
 
 SAVER_CAPTION = "PikoraForm"
 SETTINGS_CAPTION = "ピコラの設定"
@@ -25,18 +20,8 @@ def wine_path(path):
     return "Z:" + str(Path(path).resolve()).replace("/", "\\")
 
 
-class StartupTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.session = harness.WineSession(PREFIX, artifacts=ARTIFACTS / "startup")
-        cls.session.__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.close()
-
-    def tearDown(self):
-        self.session.end_programs()
+class StartupTest(harness.WineTestCase):
+    artifacts = "startup"
 
     def start_saver(self, *arguments):
         return self.session.start(SAVER, *arguments)
