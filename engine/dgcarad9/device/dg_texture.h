@@ -98,7 +98,7 @@ class TDGTexture final : public IDGResourceOwner {
     bool Rebuilding = false;
 
   private:
-    // SetSize from the BMP information header 14 bytes past the start, then LoadBMP from it.
+    // SetSize from the BMP headers (ReadBMPHeader, as the rows read them), then LoadBMP from it.
     void LoadBMPStream(TDGStream& S);
     void ReleaseObject();
     void Finish();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "d3d9_api.h"
+#include "dg_bmp_header.h"
 #include "dg_bmp_rows.h"
 #include "dg_check_result.h"
 #include "dg_debug_log.h"
@@ -44,20 +45,21 @@ inline TBytes MakeBMP(const TBMPFile& File) {
     const std::size_t rows = static_cast<std::size_t>(File.Height < 0 ? -File.Height : File.Height);
     const std::size_t rowBytes = static_cast<std::size_t>(File.Width) * (File.BitCount / 8);
     const std::size_t padded = (rowBytes + 3) & ~std::size_t{3};
-    const std::size_t offset = 54 + File.Palette.size() + File.Gap;
+    const std::size_t offset = DGBMP32HeaderSize + File.Palette.size() + File.Gap;
     TBytes bytes(offset + rows * padded, 0);
     PutLittle(bytes, 0, File.Type, 2);
     PutLittle(bytes, 2, static_cast<std::uint32_t>(bytes.size()), 4);
     PutLittle(bytes, 10, static_cast<std::uint32_t>(offset), 4);
-    PutLittle(bytes, 14, 40, 4);
+    PutLittle(bytes, BMPFileHeaderSize, BMPInfoHeaderSize, 4);
     PutLittle(bytes, 18, static_cast<std::uint32_t>(File.Width), 4);
     PutLittle(bytes, 22, static_cast<std::uint32_t>(File.Height), 4);
     PutLittle(bytes, 26, 1, 2);
     PutLittle(bytes, 28, File.BitCount, 2);
     PutLittle(bytes, 34, static_cast<std::uint32_t>(rows * padded), 4);
-    std::copy(File.Palette.begin(), File.Palette.end(), bytes.begin() + 54);
-    std::fill_n(bytes.begin() + 54 + static_cast<std::ptrdiff_t>(File.Palette.size()), File.Gap,
-                0xEE);
+    std::copy(File.Palette.begin(), File.Palette.end(), bytes.begin() + DGBMP32HeaderSize);
+    std::fill_n(
+        bytes.begin() + DGBMP32HeaderSize + static_cast<std::ptrdiff_t>(File.Palette.size()),
+        File.Gap, 0xEE);
     for (std::size_t row = 0; row < rows && !File.Pixels.empty(); ++row) {
         const std::size_t stored = File.Height < 0 ? row : rows - 1 - row;
         std::copy_n(File.Pixels.begin() + static_cast<std::ptrdiff_t>(row * rowBytes), rowBytes,
