@@ -99,35 +99,35 @@ TEST(SetteiFile, HandEditedValuesReadTheDocumentedWay) {
         std::string File;
         int32_t FlyCount;
         bool UseDengon;
-        std::string DengonText;
         bool UsePassWord;
+        std::string DengonText;
     } cases[] = {
         {"every key",
          "[FlyCount]\r\nValue=5\r\n[Dengon]\r\nUse=0\r\nText=" + other +
              "\r\n[PassWord]\r\nUse=1\r\n",
-         5, false, other, true},
-        {"hexadecimal count", "[FlyCount]\nValue=0x4\n", 4, true, DefaultMessageCp932, false},
+         5, false, true, other},
+        {"hexadecimal count", "[FlyCount]\nValue=0x4\n", 4, true, false, DefaultMessageCp932},
         {"not numbers", "[FlyCount]\nValue=abc\n[Dengon]\nUse=yes\n[PassWord]\nUse=\n", 3, true,
-         DefaultMessageCp932, false},
-        {"non-zero is true", "[Dengon]\nUse=0\n[PassWord]\nUse=-2\n", 3, false, DefaultMessageCp932,
-         true},
-        {"present but empty text", "[Dengon]\r\nText=\r\n", 3, true, "", false},
-        {"blank text", "[Dengon]\r\nText=   \r\n", 3, true, "", false},
-        {"names without case", "[FLYCOUNT]\nvalue=2\n[dengon]\nTEXT=x\n", 2, true, "x", false},
-        {"huge count as stored", "[FlyCount]\nValue=2147483647\n", INT32_MAX, true,
-         DefaultMessageCp932, false},
+         false, DefaultMessageCp932},
+        {"non-zero is true", "[Dengon]\nUse=0\n[PassWord]\nUse=-2\n", 3, false, true,
+         DefaultMessageCp932},
+        {"present but empty text", "[Dengon]\r\nText=\r\n", 3, true, false, ""},
+        {"blank text", "[Dengon]\r\nText=   \r\n", 3, true, false, ""},
+        {"names without case", "[FLYCOUNT]\nvalue=2\n[dengon]\nTEXT=x\n", 2, true, false, "x"},
+        {"huge count as stored", "[FlyCount]\nValue=2147483647\n", INT32_MAX, true, false,
+         DefaultMessageCp932},
         {"comments and other sections",
          ";[FlyCount]\r\n[Other]\r\nValue=9\r\n\r\n[FlyCount]\r\n;Value=8\r\nValue = 1\r\n", 1,
-         true, DefaultMessageCp932, false},
-        {"binary junk", std::string("\0\xFF\x83[\x81", 5), 3, true, DefaultMessageCp932, false},
-        {"CR line ends", "[FlyCount]\rValue=2\r[PassWord]\rUse=1\r", 2, true, DefaultMessageCp932,
-         true},
+         true, false, DefaultMessageCp932},
+        {"binary junk", std::string("\0\xFF\x83[\x81", 5), 3, true, false, DefaultMessageCp932},
+        {"CR line ends", "[FlyCount]\rValue=2\r[PassWord]\rUse=1\r", 2, true, true,
+         DefaultMessageCp932},
         {"UTF-16LE",
          Utf16LeFile(u"[FlyCount]\r\nValue=0x5\r\n[Dengon]\r\nUse=0\r\nText=伝言です\r\n"
                      u"[PassWord]\r\nUse=1\r\n"),
-         5, false, other, true},
+         5, false, true, other},
         {"UTF-16LE, damaged", Utf16LeFile(u"[Dengon]\r\nText=\xDC00\u00E9\r\nUse=0") + "\x0A", 3,
-         false, "??", false},
+         false, false, "??"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
