@@ -32,10 +32,10 @@ TSoftDevice::~TSoftDevice() {
 
 UINT STDMETHODCALLTYPE TSoftDevice::GetAvailableTextureMem() {
     const UINT left = FreeMemory();
-    // Reported to the nearest megabyte, as Direct3D 9 does.
-    constexpr UINT megabyte = 1024u * 1024u;
-    return static_cast<UINT>((static_cast<unsigned long long>(left) + megabyte / 2) / megabyte *
-                             megabyte);
+    // Reported to the nearest Megabyte, as Direct3D 9 does.
+    constexpr UINT Megabyte = 1024u * 1024u;
+    return static_cast<UINT>((static_cast<unsigned long long>(left) + Megabyte / 2) / Megabyte *
+                             Megabyte);
 }
 
 HRESULT STDMETHODCALLTYPE TSoftDevice::GetDirect3D(IDirect3D9** ppD3D9) {

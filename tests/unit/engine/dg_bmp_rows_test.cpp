@@ -168,13 +168,13 @@ TEST(ReadBMPRows, ConvertsEachDepthAsTheRulesSay) {
          D3DFMT_R8G8B8,
          {0x030201, 0x060504}},
     };
-    for (const TDepthCase& Case : cases) {
-        SCOPED_TRACE(Case.Name);
+    for (const TDepthCase& c : cases) {
+        SCOPED_TRACE(c.Name);
         TLogCapture log;
-        TTestSurface surface(Case.Format, std::uint32_t(Case.File.Width), 1);
-        surface.Load(MakeBMP(Case.File));
-        for (std::uint32_t x = 0; x < Case.Pixels.size(); ++x) {
-            EXPECT_EQ(surface.Pixel(x, 0), Case.Pixels[x]) << "pixel " << x;
+        TTestSurface surface(c.Format, std::uint32_t(c.File.Width), 1);
+        surface.Load(MakeBMP(c.File));
+        for (std::uint32_t x = 0; x < c.Pixels.size(); ++x) {
+            EXPECT_EQ(surface.Pixel(x, 0), c.Pixels[x]) << "pixel " << x;
         }
         EXPECT_EQ(log.Texts(), TLines{});
     }
@@ -209,12 +209,12 @@ TEST(ReadBMPRows, ReadsTopDownPictures) {
     EXPECT_EQ(topDown.Pixel(2, 3), NumberedPixel(2, 3));
 
     // Taller than the surface: the top rows fit and the others are never read.
-    TTestSurface Short(D3DFMT_A8R8G8B8, 3, 2);
+    TTestSurface cut(D3DFMT_A8R8G8B8, 3, 2);
     TBytes bmp = MakeBMP(NumberedPicture(3, -5));
     bmp.resize(bmp.size() - 12);  // the stream ends inside the last, unused row
-    Short.Load(bmp);
-    EXPECT_EQ(Short.Pixel(0, 0), NumberedPixel(0, 0));
-    EXPECT_EQ(Short.Pixel(2, 1), NumberedPixel(2, 1));
+    cut.Load(bmp);
+    EXPECT_EQ(cut.Pixel(0, 0), NumberedPixel(0, 0));
+    EXPECT_EQ(cut.Pixel(2, 1), NumberedPixel(2, 1));
     EXPECT_EQ(log.Texts(), TLines{});
 }
 
@@ -306,14 +306,14 @@ TEST(ReadBMPRows, ReportsDamageInOrderAndWritesOnlyWhatWasRead) {
          0},
         {"whole", good, {}, D3DFMT_A8R8G8B8, 3},
     };
-    for (const TDamageCase& Case : cases) {
-        SCOPED_TRACE(Case.Name);
+    for (const TDamageCase& c : cases) {
+        SCOPED_TRACE(c.Name);
         TLogCapture log;
-        TTestSurface surface(Case.Format, 2, 3);
-        surface.Load(Case.Bytes);
-        EXPECT_EQ(log.Texts(), Case.Lines);
+        TTestSurface surface(c.Format, 2, 3);
+        surface.Load(c.Bytes);
+        EXPECT_EQ(log.Texts(), c.Lines);
         for (std::uint32_t y = 0; y < 3; ++y) {
-            const bool written = y >= 3 - Case.RowsWritten;
+            const bool written = y >= 3 - c.RowsWritten;
             for (std::uint32_t x = 0; x < 2; ++x) {
                 if (written) {
                     EXPECT_EQ(surface.Pixel(x, y), NumberedPixel(x, y)) << x << "," << y;
@@ -338,17 +338,16 @@ TEST(ReadBMPRows, ReportsAFailingMediumLikeAShortStream) {
         {30, {LoadReadError}, 0},
         {54 + 20, {LoadReadError}, 2},
     };
-    for (const auto& Case : cases) {
-        SCOPED_TRACE(Case.Limit);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Limit);
         TLogCapture log;
         TTestSurface surface(D3DFMT_A8R8G8B8, 2, 3);
-        TFailingStream stream(good, Case.Limit);
+        TFailingStream stream(good, c.Limit);
         surface.Load(stream, RECT{0, 0, 2, 3});
-        EXPECT_EQ(log.Texts(), Case.Lines);
-        EXPECT_TRUE(surface.IsUntouched(0, 2 - Case.RowsWritten));
-        if (Case.RowsWritten != 0) {
-            EXPECT_EQ(surface.Pixel(1, 3 - Case.RowsWritten),
-                      NumberedPixel(1, 3 - Case.RowsWritten));
+        EXPECT_EQ(log.Texts(), c.Lines);
+        EXPECT_TRUE(surface.IsUntouched(0, 2 - c.RowsWritten));
+        if (c.RowsWritten != 0) {
+            EXPECT_EQ(surface.Pixel(1, 3 - c.RowsWritten), NumberedPixel(1, 3 - c.RowsWritten));
         }
     }
 }
@@ -368,12 +367,12 @@ TEST(ReadBMPRows, HaltsOnlyForRefusedDepths) {
         {"4 bits", WithField(good, 28, 4, 2), D3DFMT_A8R8G8B8, 1},
         {"24 bits into P8", good, D3DFMT_P8, 1},
     };
-    for (const auto& Case : cases) {
-        SCOPED_TRACE(Case.Name);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
         TLogCapture log(TDGDebugOption{dgoHaltOnError});
-        TTestSurface surface(Case.Format, 2, 3);
-        surface.Load(Case.Bytes);
-        EXPECT_EQ(log.Halts(), Case.Halts);
+        TTestSurface surface(c.Format, 2, 3);
+        surface.Load(c.Bytes);
+        EXPECT_EQ(log.Halts(), c.Halts);
         EXPECT_TRUE(surface.AllUntouched());
         EXPECT_EQ(log.Texts(), TLines{});
     }

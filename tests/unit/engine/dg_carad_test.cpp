@@ -133,24 +133,24 @@ TEST_F(TDGCaradTest, ChoosesDeviceTypeAndVertexProcessingFromCapsAndOptions) {
         {"no HAL", true, true, false, false, D3DDEVTYPE_REF, 0x20,
          "ソフトウェアエミュレーションを利用します", ""},
     };
-    for (const TCreationCase& Case : cases) {
-        SCOPED_TRACE(Case.Name);
+    for (const TCreationCase& c : cases) {
+        SCOPED_TRACE(c.Name);
         ResetDGLogState();
         DGLogState().LogFolder = Scratch_.Path();
-        SoftHost().Adapter.HalMissing = Case.HalMissing;
-        SoftHost().Adapter.HardwareTransformAndLight = Case.HardwareTransformAndLight;
+        SoftHost().Adapter.HalMissing = c.HalMissing;
+        SoftHost().Adapter.HardwareTransformAndLight = c.HardwareTransformAndLight;
         THeadlessOwnerWindow owner(320, 240);
         {
             TDGCarad dg(owner);
-            dg.UseREFDevice = Case.UseREFDevice;
-            dg.UseSoftwareVertexProcessing = Case.UseSoftwareVertexProcessing;
+            dg.UseREFDevice = c.UseREFDevice;
+            dg.UseSoftwareVertexProcessing = c.UseSoftwareVertexProcessing;
             dg.Loaded();
             ASSERT_NE(dg.Device(), nullptr);
             const D3DDEVICE_CREATION_PARAMETERS creation = CreationOf(dg);
-            EXPECT_EQ(creation.DeviceType, Case.DeviceType);
-            EXPECT_EQ(creation.BehaviorFlags, Case.Behavior);
+            EXPECT_EQ(creation.DeviceType, c.DeviceType);
+            EXPECT_EQ(creation.BehaviorFlags, c.Behavior);
             EXPECT_EQ(creation.hFocusWindow, owner.Handle());
-            EXPECT_EQ(dg.DeviceType(), Case.DeviceType);
+            EXPECT_EQ(dg.DeviceType(), c.DeviceType);
             EXPECT_TRUE(dg.Windowed());
             EXPECT_EQ(dg.BackBufferWidth(), 320u);
             EXPECT_EQ(dg.BackBufferHeight(), 240u);
@@ -158,13 +158,13 @@ TEST_F(TDGCaradTest, ChoosesDeviceTypeAndVertexProcessingFromCapsAndOptions) {
             EXPECT_NE(dg.BackBuffers(0), nullptr);
 
             const TLines lines = LogLines();
-            EXPECT_TRUE(HasLine(lines, Sjis(Case.AccelerationLine)));
-            const std::string other = Case.DeviceType == D3DDEVTYPE_HAL
+            EXPECT_TRUE(HasLine(lines, Sjis(c.AccelerationLine)));
+            const std::string other = c.DeviceType == D3DDEVTYPE_HAL
                                           ? "ソフトウェアエミュレーションを利用します"
                                           : "ハードウェアアクセラレーションを利用します";
             EXPECT_FALSE(HasLine(lines, Sjis(other)));
             for (const char* tnL : {"ハードウェアT&Lを利用します", "ソフトウェアT&Lを利用します"}) {
-                EXPECT_EQ(HasLine(lines, Sjis(tnL)), std::string(tnL) == Case.VertexProcessingLine)
+                EXPECT_EQ(HasLine(lines, Sjis(tnL)), std::string(tnL) == c.VertexProcessingLine)
                     << tnL;
             }
         }
@@ -187,22 +187,22 @@ TEST_F(TDGCaradTest, ChoosesTheFirstMatchingDepthStencilFormat) {
         {"first refused, second taken", {D3DFMT_D32, D3DFMT_D16}, {D3DFMT_D32}, D3DFMT_D16, true},
         {"none matches", {D3DFMT_D32}, {D3DFMT_D32}, D3DFMT_UNKNOWN, false},
     };
-    for (const TDepthCase& Case : cases) {
-        SCOPED_TRACE(Case.Name);
+    for (const TDepthCase& c : cases) {
+        SCOPED_TRACE(c.Name);
         ResetDGLogState();
         DGLogState().LogFolder = Scratch_.Path();
-        SoftHost().Adapter.RefusedDepthStencilFormats = Case.Refused;
+        SoftHost().Adapter.RefusedDepthStencilFormats = c.Refused;
         THeadlessOwnerWindow owner(320, 240);
         {
             TDGCarad dg(owner);
             dg.SetDebugOption(LogOnly);
             dg.Loaded();
-            dg.SetWindowMode(640, 480, Case.Candidates, 0, D3DSWAPEFFECT_DISCARD,
-                             D3DMULTISAMPLE_NONE, 0);
+            dg.SetWindowMode(640, 480, c.Candidates, 0, D3DSWAPEFFECT_DISCARD, D3DMULTISAMPLE_NONE,
+                             0);
             const TLines lines = LogLines();
-            EXPECT_EQ(dg.PresentParameters().AutoDepthStencilFormat, Case.Chosen);
+            EXPECT_EQ(dg.PresentParameters().AutoDepthStencilFormat, c.Chosen);
             EXPECT_EQ(dg.PresentParameters().EnableAutoDepthStencil != FALSE,
-                      !Case.Candidates.empty());
+                      !c.Candidates.empty());
             // The last creation's lines: the not-found line only when nothing was chosen.
             const std::string notFound =
                 Sjis("希望のデプスステンシルサーフェスのフォーマットが見つかりませんでした");
@@ -220,17 +220,17 @@ TEST_F(TDGCaradTest, ChoosesTheFirstMatchingDepthStencilFormat) {
             }
             EXPECT_EQ(LineStartingWith({lines[lastFormat]}, Sjis("デプス")),
                       Sjis("デプスステンシルサーフェスのフォーマット...") +
-                          (Case.Chosen == D3DFMT_UNKNOWN ? "UNKNOWN"
-                           : Case.Chosen == D3DFMT_D24S8 ? "D24S8"
-                                                         : "D16"));
-            EXPECT_EQ(lastNotFound + 1 == lastFormat, Case.Chosen == D3DFMT_UNKNOWN);
-            if (Case.DeviceMade) {
+                          (c.Chosen == D3DFMT_UNKNOWN ? "UNKNOWN"
+                           : c.Chosen == D3DFMT_D24S8 ? "D24S8"
+                                                      : "D16"));
+            EXPECT_EQ(lastNotFound + 1 == lastFormat, c.Chosen == D3DFMT_UNKNOWN);
+            if (c.DeviceMade) {
                 ASSERT_NE(dg.Device(), nullptr);
-                EXPECT_EQ(dg.DepthStencilSurface() != nullptr, Case.Chosen != D3DFMT_UNKNOWN);
+                EXPECT_EQ(dg.DepthStencilSurface() != nullptr, c.Chosen != D3DFMT_UNKNOWN);
                 if (dg.DepthStencilSurface() != nullptr) {
                     D3DSURFACE_DESC desc{};
                     dg.DepthStencilSurface()->GetDesc(&desc);
-                    EXPECT_EQ(desc.Format, Case.Chosen);
+                    EXPECT_EQ(desc.Format, c.Chosen);
                 }
             } else {
                 EXPECT_EQ(dg.Device(), nullptr);
@@ -420,24 +420,24 @@ TEST_F(TDGCaradTest, LoadedMasksFloatingPointExceptions) {
 // The whole log of a start-up, a switch to another size and the end, line by line.
 TEST_F(TDGCaradTest, LogOfLoadedSetWindowModeAndDestroy) {
     THeadlessOwnerWindow owner(320, 240);
-    D3DADAPTER_IDENTIFIER9 Id{};
+    D3DADAPTER_IDENTIFIER9 id{};
     {
         TDGCarad dg(owner);
         dg.Loaded();
-        ASSERT_EQ(dg.Direct3D()->GetAdapterIdentifier(0, 0, &Id), D3D_OK);
+        ASSERT_EQ(dg.Direct3D()->GetAdapterIdentifier(0, 0, &id), D3D_OK);
         dg.SetWindowMode(1024, 768, {}, 0, D3DSWAPEFFECT_DISCARD, D3DMULTISAMPLE_NONE, 0);
     }
-    char Ids[128];
-    std::snprintf(Ids, sizeof Ids,
+    char ids[128];
+    std::snprintf(ids, sizeof ids,
                   "VendorID : %.8x, DeviceID : %.8x, SubSysID : %.8x, Revision : %.8x",
-                  static_cast<unsigned>(Id.VendorId), static_cast<unsigned>(Id.DeviceId),
-                  static_cast<unsigned>(Id.SubSysId), static_cast<unsigned>(Id.Revision));
+                  static_cast<unsigned>(id.VendorId), static_cast<unsigned>(id.DeviceId),
+                  static_cast<unsigned>(id.SubSysId), static_cast<unsigned>(id.Revision));
 
     std::vector<std::pair<int, std::string>> expected;
     auto add = [&expected](int Indent, const std::string& Utf8) {
         expected.emplace_back(Indent, Utf8);
     };
-    auto ReleaseBlock = [&add](int I, bool WithDevice) {
+    auto releaseBlock = [&add](int I, bool WithDevice) {
         add(I, "");
         add(I, "■■■Direct3Dデバイスを解放します■■■");
         add(I + 1, "全てのDGCaradリソースを解放します");
@@ -451,12 +451,12 @@ TEST_F(TDGCaradTest, LogOfLoadedSetWindowModeAndDestroy) {
     auto windowModeBlock = [&](int I, bool WithDevice, const std::string& Size) {
         add(I, "");
         add(I, "■■■Windowモードへ移行します■■■");
-        ReleaseBlock(I + 1, WithDevice);
+        releaseBlock(I + 1, WithDevice);
         add(I + 1, "");
         add(I + 1, "■■■画面モードを初期化します■■■");
-        add(I + 2, std::string("Driver : ") + Id.Driver);
-        add(I + 2, std::string("Description : ") + Id.Description);
-        add(I + 2, Ids);
+        add(I + 2, std::string("Driver : ") + id.Driver);
+        add(I + 2, std::string("Description : ") + id.Description);
+        add(I + 2, ids);
         add(I + 2, "ウィンドウモード " + Size + "で初期化します");
         add(I + 2, "ハードウェアアクセラレーションを利用します");
         add(I + 2, "希望のデプスステンシルサーフェスのフォーマットが見つかりませんでした");
@@ -480,7 +480,7 @@ TEST_F(TDGCaradTest, LogOfLoadedSetWindowModeAndDestroy) {
     add(0, "");
     add(0, "■■■お別れの時がやってまいりました■■■");
     add(1, "DGCaradオブジェクトの解放に伴い、全ての関連オブジェクトを解放します");
-    ReleaseBlock(1, true);
+    releaseBlock(1, true);
     add(1, "Direct3Dオブジェクトの解放を行います");
     add(0, "■■■それではごきげんよう■■■");
     add(0, "");

@@ -30,12 +30,12 @@ TEST(TDGDebugOption, IsOneByteWithOneBitPerOption) {
         {{dgoDetailedLog, dgoHaltOnError}, 5},
         {DefaultDGDebugOption, 7},
     };
-    for (const auto& Case : cases) {
-        EXPECT_EQ(Case.Option.Byte(), Case.Byte);
-        EXPECT_EQ(TDGDebugOption::FromByte(Case.Byte), Case.Option);
-        EXPECT_EQ(Case.Option.Contains(dgoHaltOnError), (Case.Byte & 1) != 0);
-        EXPECT_EQ(Case.Option.Contains(dgoDebugMessage), (Case.Byte & 2) != 0);
-        EXPECT_EQ(Case.Option.Contains(dgoDetailedLog), (Case.Byte & 4) != 0);
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.Option.Byte(), c.Byte);
+        EXPECT_EQ(TDGDebugOption::FromByte(c.Byte), c.Option);
+        EXPECT_EQ(c.Option.Contains(dgoHaltOnError), (c.Byte & 1) != 0);
+        EXPECT_EQ(c.Option.Contains(dgoDebugMessage), (c.Byte & 2) != 0);
+        EXPECT_EQ(c.Option.Contains(dgoDetailedLog), (c.Byte & 4) != 0);
     }
     // Bits beyond the three options are not members of the set.
     EXPECT_EQ(TDGDebugOption::FromByte(0xFA).Byte(), 0x02);
@@ -67,9 +67,8 @@ TEST(FormatLogLine, NumberIndentationAndText) {
         {6, 0, "\x83\x5C%s%d", "#00006 | \x83\x5C%s%d"},
         {8, 0, std::string("a\0b", 3), std::string("#00008 | a\0b", 12)},
     };
-    for (const auto& Case : cases) {
-        EXPECT_EQ(FormatLogLine(Case.Number, Case.Indent, Case.Text), Case.Line)
-            << Case.Number << " " << Case.Indent;
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatLogLine(c.Number, c.Indent, c.Text), c.Line) << c.Number << " " << c.Indent;
     }
 }
 
@@ -135,21 +134,21 @@ TEST_F(WriteLogTest, OptionsDecideWhatIsWrittenAndWhetherErrorsHalt) {
          false},
         {DefaultDGDebugOption, {"#00001 | plain", "#00002 | detail", "#00003 | " + error}, true},
     };
-    for (const auto& Case : cases) {
-        SCOPED_TRACE(static_cast<int>(Case.Option.Byte()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.Option.Byte()));
         // Each case is a run of its own, over an older run's log.
         DGLogState().LogLineCount = 0;
         Halts_ = 0;
         WriteBytes(LogFile(), "older\r\n");
 
-        SetDebugOption(Case.Option);
+        SetDebugOption(c.Option);
         WriteLog("plain");
         WriteDetailLog("detail");
         EXPECT_EQ(CheckResult(1, "E"), 1);
 
-        EXPECT_EQ(Halts_, Case.Halts ? 1 : 0);
-        if (Case.Option.Contains(dgoDebugMessage)) {
-            EXPECT_EQ(LogLines(), Case.Lines);
+        EXPECT_EQ(Halts_, c.Halts ? 1 : 0);
+        if (c.Option.Contains(dgoDebugMessage)) {
+            EXPECT_EQ(LogLines(), c.Lines);
         } else {
             // A run without dgoDebugMessage leaves an older log untouched.
             EXPECT_EQ(LogBytes(), "older\r\n");
@@ -194,15 +193,15 @@ TEST_F(CheckResultTest, LogsMessageAndCodeNameThenHalts) {
         {E_OUTOFMEMORY, "x", "x(Error Code = UNKNOWN ERROR ... $8007000E)"},
     };
     std::int32_t line = 0;
-    for (const auto& Case : cases) {
-        SCOPED_TRACE(Case.Line);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Line);
         Halts_ = 0;
-        EXPECT_EQ(CheckResult(Case.Code, Case.Msg), Case.Code);
+        EXPECT_EQ(CheckResult(c.Code, c.Msg), c.Code);
         ++line;
         ASSERT_EQ(Halts_, 1);
         // The line is in the file before the program stops.
         ASSERT_EQ(LinesAtHalt_.size(), static_cast<std::size_t>(line));
-        EXPECT_EQ(LinesAtHalt_.back(), FormatLogLine(line, 0, Case.Line));
+        EXPECT_EQ(LinesAtHalt_.back(), FormatLogLine(line, 0, c.Line));
     }
 }
 
@@ -269,19 +268,19 @@ TEST_F(HaltDeathTest, EndsThroughNormalTerminationWithTheCurrentExitCode) {
         // The screensaver's setting: ends without any trace.
         {0, {dgoHaltOnError}},
     };
-    for (const auto& Case : cases) {
+    for (const auto& c : cases) {
         std::filesystem::remove(LogFile());
         EXPECT_EXIT(
             {
                 SetHaltHook(nullptr);
                 std::atexit(SayGoodbye);
-                SetProgramExitCode(Case.ExitCode);
-                SetDebugOption(Case.Option);
+                SetProgramExitCode(c.ExitCode);
+                SetDebugOption(c.Option);
                 CheckResult(D3DERR_DEVICELOST, "Present");
                 std::fputs("went on\n", stderr);
             },
-            testing::ExitedWithCode(Case.ExitCode), "^finalised\n$");
-        if (Case.Option.Contains(dgoDebugMessage)) {
+            testing::ExitedWithCode(c.ExitCode), "^finalised\n$");
+        if (c.Option.Contains(dgoDebugMessage)) {
             EXPECT_EQ(LogLines(), (TLines{"#00001 | Present(Error Code = D3DERR_DEVICELOST)"}));
         } else {
             EXPECT_FALSE(std::filesystem::exists(LogFile()));

@@ -64,14 +64,14 @@ TEST_F(TDGDeviceStressTest, PicturesSurviveManyLossesAndSizeChanges) {
         saver.FormCreate(desktop);
         ExpectDesktop(*saver.TexBack, desktop);
         const D3DDISPLAYMODE screen = dg.GetDisplayMode(0);
-        TDGTexture Target(dg, AlphaFormats(), 0, D3DPOOL_DEFAULT, 0, "default pool");
-        Target.SetSize(100, 60);
+        TDGTexture target(dg, AlphaFormats(), 0, D3DPOOL_DEFAULT, 0, "default pool");
+        target.SetSize(100, 60);
 
         const std::vector<TDGTexture*> managed = saver.Textures();
-        std::vector<std::vector<std::uint32_t>> Pictures;
+        std::vector<std::vector<std::uint32_t>> pictures;
         std::vector<IDirect3DTexture9*> objects;
         for (const TDGTexture* texture : managed) {
-            Pictures.push_back(LevelTexels(*texture));
+            pictures.push_back(LevelTexels(*texture));
             objects.push_back(texture->Texture);
         }
         const auto expectPictures = [&] {
@@ -79,11 +79,11 @@ TEST_F(TDGDeviceStressTest, PicturesSurviveManyLossesAndSizeChanges) {
                 SCOPED_TRACE(testing::Message() << "texture ID " << managed[i]->ID);
                 ASSERT_NE(managed[i]->Texture, nullptr);
                 EXPECT_EQ(managed[i]->Backup, nullptr);
-                EXPECT_TRUE(LevelTexels(*managed[i]) == Pictures[i]) << "picture changed";
+                EXPECT_TRUE(LevelTexels(*managed[i]) == pictures[i]) << "picture changed";
             }
-            ASSERT_NE(Target.Texture, nullptr);
-            EXPECT_EQ(Target.TexWidth, 128u);
-            EXPECT_EQ(Target.TexHeight, 64u);
+            ASSERT_NE(target.Texture, nullptr);
+            EXPECT_EQ(target.TexWidth, 128u);
+            EXPECT_EQ(target.TexHeight, 64u);
         };
 
         for (int cycle = 0; cycle < 1000; ++cycle) {
@@ -98,7 +98,7 @@ TEST_F(TDGDeviceStressTest, PicturesSurviveManyLossesAndSizeChanges) {
             for (std::size_t i = 0; i < managed.size(); ++i) {
                 ASSERT_EQ(managed[i]->Texture, objects[i]) << cycle;
             }
-            ASSERT_NE(Target.Texture, nullptr) << cycle;
+            ASSERT_NE(target.Texture, nullptr) << cycle;
         }
         ExpectBackBuffer(dg, screen.Width, screen.Height);
         expectPictures();

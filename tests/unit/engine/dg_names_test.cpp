@@ -40,8 +40,8 @@ const TErrorCase NamedErrors[] = {
 };
 
 TEST(D3DErrorName, NamesEveryPublishedCodeByteForByte) {
-    for (const TErrorCase& Case : NamedErrors) {
-        EXPECT_EQ(D3DErrorName(Case.Code), Case.Name) << "code " << Case.Code;
+    for (const TErrorCase& c : NamedErrors) {
+        EXPECT_EQ(D3DErrorName(c.Code), c.Name) << "code " << c.Code;
     }
 }
 
@@ -59,8 +59,8 @@ TEST(D3DErrorName, UnnamedCodesGiveEightUpperCaseHexDigits) {
         {static_cast<std::int32_t>(0x80000000u), "UNKNOWN ERROR ... $80000000"},
         {0xABCDEF, "UNKNOWN ERROR ... $00ABCDEF"},
     };
-    for (const TErrorCase& Case : unnamed) {
-        EXPECT_EQ(D3DErrorName(Case.Code), Case.Name) << "code " << Case.Code;
+    for (const TErrorCase& c : unnamed) {
+        EXPECT_EQ(D3DErrorName(c.Code), c.Name) << "code " << c.Code;
     }
 }
 
@@ -112,10 +112,10 @@ TEST(D3DFormatName, NamesEveryListedFormatWithoutPrefix) {
         {D3DFMT_YUY2, MAKEFOURCC('Y', 'U', 'Y', '2'), "YUY2"},
         {D3DFMT_UYVY, MAKEFOURCC('U', 'Y', 'V', 'Y'), "UYVY"},
     };
-    for (const TFormatCase& Case : named) {
-        EXPECT_EQ(static_cast<std::uint32_t>(Case.Format), Case.Value) << Case.Name;
-        EXPECT_EQ(D3DFormatName(Case.Format), Case.Name) << Case.Value;
-        EXPECT_EQ(D3DFormatName(static_cast<D3DFORMAT>(Case.Value)), Case.Name) << Case.Value;
+    for (const TFormatCase& c : named) {
+        EXPECT_EQ(static_cast<std::uint32_t>(c.Format), c.Value) << c.Name;
+        EXPECT_EQ(D3DFormatName(c.Format), c.Name) << c.Value;
+        EXPECT_EQ(D3DFormatName(static_cast<D3DFORMAT>(c.Value)), c.Name) << c.Value;
     }
 }
 

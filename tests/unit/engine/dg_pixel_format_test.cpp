@@ -77,10 +77,9 @@ TEST(PackARGB, PacksEachFormatAsItsTableSays) {
         {D3DFMT_D32, 0},
         {D3DFMT_DXT1, 0},
     };
-    for (const TPackCase& Case : cases) {
-        EXPECT_EQ(PackARGB(0xB7, 0x6D, 0xD3, 0x4E, Case.Format), Case.Pixel)
-            << "format " << Case.Format;
-        EXPECT_EQ(PackColor(0xB76DD34E, Case.Format), Case.Pixel) << "format " << Case.Format;
+    for (const TPackCase& c : cases) {
+        EXPECT_EQ(PackARGB(0xB7, 0x6D, 0xD3, 0x4E, c.Format), c.Pixel) << "format " << c.Format;
+        EXPECT_EQ(PackColor(0xB76DD34E, c.Format), c.Pixel) << "format " << c.Format;
     }
 }
 
@@ -120,9 +119,9 @@ TEST(UnpackColor, UnpacksEachFormatAsItsTableSays) {
         {D3DFMT_P8, 0x12, 0},
         {D3DFMT_D24S8, 0x12345678, 0},
     };
-    for (const TUnpackCase& Case : cases) {
-        EXPECT_EQ(UnpackColor(Case.Pixel, Case.Format), Case.Color)
-            << "format " << Case.Format << " pixel " << std::hex << Case.Pixel;
+    for (const TUnpackCase& c : cases) {
+        EXPECT_EQ(UnpackColor(c.Pixel, c.Format), c.Color)
+            << "format " << c.Format << " pixel " << std::hex << c.Pixel;
     }
 }
 
@@ -154,13 +153,13 @@ TEST(PackColor, GivesBackEveryPixelUnpackColorWasGiven) {
         {D3DFMT_R3G3B2, 0xFF},     {D3DFMT_A8, 0xFF},         {D3DFMT_L8, 0xFF},
         {D3DFMT_A4L4, 0xFF},
     };
-    for (const TRoundTrip& Case : formats) {
-        const std::uint32_t last = FormatBits(Case.Format) == 8 ? 0xFF : 0xFFFF;
+    for (const TRoundTrip& c : formats) {
+        const std::uint32_t last = FormatBits(c.Format) == 8 ? 0xFF : 0xFFFF;
         int failures = 0;
         for (std::uint32_t pixel = 0; pixel <= last && failures < 5; ++pixel) {
-            const std::uint32_t again = PackColor(UnpackColor(pixel, Case.Format), Case.Format);
-            if (again != (pixel & Case.Kept)) {
-                ADD_FAILURE() << "format " << Case.Format << " pixel " << std::hex << pixel
+            const std::uint32_t again = PackColor(UnpackColor(pixel, c.Format), c.Format);
+            if (again != (pixel & c.Kept)) {
+                ADD_FAILURE() << "format " << c.Format << " pixel " << std::hex << pixel
                               << " comes back as " << again;
                 ++failures;
             }
@@ -174,11 +173,11 @@ TEST(PackColor, GivesBackThirtyTwoBitPixels) {
         {D3DFMT_Q8W8V8U8, 0xFFFFFFFF}, {D3DFMT_R8G8B8, 0x00FFFFFF},   {D3DFMT_V16U16, 0xFF00FF00},
     };
     std::mt19937 random(20240521);
-    for (const TRoundTrip& Case : formats) {
+    for (const TRoundTrip& c : formats) {
         for (int i = 0; i < 100000; ++i) {
             const std::uint32_t pixel = random();
-            ASSERT_EQ(PackColor(UnpackColor(pixel, Case.Format), Case.Format), pixel & Case.Kept)
-                << "format " << Case.Format << " pixel " << std::hex << pixel;
+            ASSERT_EQ(PackColor(UnpackColor(pixel, c.Format), c.Format), pixel & c.Kept)
+                << "format " << c.Format << " pixel " << std::hex << pixel;
         }
     }
 }
@@ -198,14 +197,14 @@ TEST(UnpackColor, WidensWhatPackColorCut) {
         return Bits == 0 ? 255u : ExpandBits(Channel >> (8 - Bits), Bits);
     };
     std::mt19937 random(7);
-    for (const TChannelWidths& Case : formats) {
+    for (const TChannelWidths& c : formats) {
         for (int i = 0; i < 20000; ++i) {
             const D3DCOLOR color = random();
-            const D3DCOLOR expected =
-                (cut(color >> 24, Case.A) << 24) | (cut((color >> 16) & 0xFF, Case.R) << 16) |
-                (cut((color >> 8) & 0xFF, Case.G) << 8) | cut(color & 0xFF, Case.B);
-            ASSERT_EQ(UnpackColor(PackColor(color, Case.Format), Case.Format), expected)
-                << "format " << Case.Format << " colour " << std::hex << color;
+            const D3DCOLOR expected = (cut(color >> 24, c.A) << 24) |
+                                      (cut((color >> 16) & 0xFF, c.R) << 16) |
+                                      (cut((color >> 8) & 0xFF, c.G) << 8) | cut(color & 0xFF, c.B);
+            ASSERT_EQ(UnpackColor(PackColor(color, c.Format), c.Format), expected)
+                << "format " << c.Format << " colour " << std::hex << color;
         }
     }
 }

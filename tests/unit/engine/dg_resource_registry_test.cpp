@@ -93,9 +93,9 @@ class TDGResourceRegistryTest : public TDGLogTest {
     // Lines written since the last call.
     TLines NewLines() {
         TLines all = LogLines();
-        TLines New(all.begin() + static_cast<std::ptrdiff_t>(Seen_), all.end());
+        TLines added(all.begin() + static_cast<std::ptrdiff_t>(Seen_), all.end());
         Seen_ = all.size();
-        return New;
+        return added;
     }
 
     TDGResourceRegistry Registry_;
@@ -177,15 +177,15 @@ TEST_F(TDGResourceRegistryTest, EachWalkRunsItsAssignedCallbacksInOrder) {
          {}},
     };
     DGLogState().LogIndent = 1;
-    for (const auto& Case : cases) {
+    for (const auto& c : cases) {
         Journal_.clear();
-        (Registry_.*Case.Walk)();
-        EXPECT_EQ(Journal_, Case.Calls);
+        (Registry_.*c.Walk)();
+        EXPECT_EQ(Journal_, c.Calls);
         TLines texts;
         for (const std::string& line : NewLines()) {
             texts.push_back(line.substr(std::string("#00000 |   ").size()));
         }
-        EXPECT_EQ(texts, Case.Lines);
+        EXPECT_EQ(texts, c.Lines);
     }
 }
 
@@ -267,8 +267,8 @@ TEST_F(TDGResourceRegistryTest, WalkSurvivesCallbacksThatChangeTheList) {
          {0, 1, 2, 3},
          "DGCaradリソースの巡回中に、RegisterResource手続きが呼ばれました"},
     };
-    for (const auto& Case : cases) {
-        SCOPED_TRACE(static_cast<int>(Case.Misuse));
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(static_cast<int>(testCase.Misuse));
         TDGResourceRegistry local;
         Journal_.clear();
         Halts_ = 0;
@@ -276,7 +276,7 @@ TEST_F(TDGResourceRegistryTest, WalkSurvivesCallbacksThatChangeTheList) {
         auto* a = new TFakeResource(local, Journal_, "TDGTexture", "a");
         auto* b = new TFakeResource(local, Journal_, "TDGTexture", "b");
         auto* c = new TFakeResource(local, Journal_, "TDGTexture", "c");
-        switch (Case.Misuse) {
+        switch (testCase.Misuse) {
             case muDestroyLater:
                 b->DuringRebuild = [c] { delete c; };
                 break;
@@ -293,16 +293,16 @@ TEST_F(TDGResourceRegistryTest, WalkSurvivesCallbacksThatChangeTheList) {
 
         local.RebuildAllResources();
 
-        EXPECT_EQ(Journal_, Case.Calls);
-        std::vector<std::int32_t> iDsAfter;
+        EXPECT_EQ(Journal_, testCase.Calls);
+        std::vector<std::int32_t> idsAfter;
         for (std::size_t index = 0; index < local.Count(); ++index) {
-            iDsAfter.push_back(local.Resource(index).ID);
+            idsAfter.push_back(local.Resource(index).ID);
         }
-        EXPECT_EQ(iDsAfter, Case.IDsAfter);
+        EXPECT_EQ(idsAfter, testCase.IDsAfter);
         EXPECT_EQ(Halts_, 1);
         ASSERT_FALSE(LinesAtHalt_.empty());
         EXPECT_EQ(LinesAtHalt_.back().substr(9),
-                  Sjis(Case.Report + "(Error Code = UNKNOWN ERROR ... $00000001)"));
+                  Sjis(testCase.Report + "(Error Code = UNKNOWN ERROR ... $00000001)"));
 
         // A later walk sees the list as it now is, the new entry included.
         Journal_.clear();
@@ -310,7 +310,7 @@ TEST_F(TDGResourceRegistryTest, WalkSurvivesCallbacksThatChangeTheList) {
             static_cast<TFakeResource*>(local.Resource(index).Owner)->DuringRebuild = nullptr;
         }
         local.ReleaseAllResources();
-        EXPECT_EQ(Journal_.size(), Case.IDsAfter.size());
+        EXPECT_EQ(Journal_.size(), testCase.IDsAfter.size());
         local.DestroyRegisteredOwners();
     }
 }

@@ -117,27 +117,27 @@ TEST_F(TDGTextureTest, SetSizeFollowsThePowerOfTwoAndSquareRulesAndFillsTheWhole
         {"powers of two already", true, false, 128, 1, 128, 1, 1.0f, 1.0f},
         {"empty side", true, false, 2, 0, 2, 1, 1.0f, 0.0f},
     };
-    for (const TSizeCase& Case : cases) {
-        SCOPED_TRACE(Case.Name);
+    for (const TSizeCase& c : cases) {
+        SCOPED_TRACE(c.Name);
         TRig rig;
-        rig.Adapter().TexturePow2 = Case.Pow2;
-        rig.Adapter().TextureSquareOnly = Case.SquareOnly;
+        rig.Adapter().TexturePow2 = c.Pow2;
+        rig.Adapter().TextureSquareOnly = c.SquareOnly;
         TDGTexture texture(rig.DG, AlphaFormats(), 0, D3DPOOL_MANAGED, 0, "sized");
         texture.FillColor = 0x80336699;
-        texture.SetSize(Case.Width, Case.Height);
+        texture.SetSize(c.Width, c.Height);
 
-        EXPECT_EQ(texture.Width, Case.Width);
-        EXPECT_EQ(texture.Height, Case.Height);
-        EXPECT_EQ(texture.TexWidth, Case.TexWidth);
-        EXPECT_EQ(texture.TexHeight, Case.TexHeight);
-        EXPECT_FLOAT_EQ(texture.MaxU, Case.MaxU);
-        EXPECT_FLOAT_EQ(texture.MaxV, Case.MaxV);
+        EXPECT_EQ(texture.Width, c.Width);
+        EXPECT_EQ(texture.Height, c.Height);
+        EXPECT_EQ(texture.TexWidth, c.TexWidth);
+        EXPECT_EQ(texture.TexHeight, c.TexHeight);
+        EXPECT_FLOAT_EQ(texture.MaxU, c.MaxU);
+        EXPECT_FLOAT_EQ(texture.MaxV, c.MaxV);
         EXPECT_EQ(texture.SourceKind, srcDirect);
         ASSERT_NE(texture.Texture, nullptr);
         D3DSURFACE_DESC desc{};
         ASSERT_EQ(texture.Texture->GetLevelDesc(0, &desc), D3D_OK);
-        EXPECT_EQ(desc.Width, Case.TexWidth);
-        EXPECT_EQ(desc.Height, Case.TexHeight);
+        EXPECT_EQ(desc.Width, c.TexWidth);
+        EXPECT_EQ(desc.Height, c.TexHeight);
         // Outside the picture too.
         const std::vector<std::uint32_t> texels = LevelTexels(texture);
         EXPECT_EQ(texels, std::vector<std::uint32_t>(texels.size(), 0x80336699u));
@@ -153,16 +153,16 @@ TEST_F(TDGTextureTest, ASizeAboveTheDeviceMaximumIsNoted) {
     const TCase cases[] = {{64, 32, false}, {65, 8, true}, {8, 33, true}};
     const std::string note =
         Sjis("要求されたテクスチャのサイズは大きすぎます。64 x 32 以内にして下さい");
-    for (const TCase& Case : cases) {
-        SCOPED_TRACE(testing::Message() << Case.Width << " x " << Case.Height);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Width << " x " << c.Height);
         ResetDGLogState();
         DGLogState().LogFolder = Scratch_.Path();
         TRig rig;
         rig.Adapter().MaxTextureWidth = 64;
         rig.Adapter().MaxTextureHeight = 32;
         TDGTexture texture(rig.DG, AlphaFormats(), 0, D3DPOOL_MANAGED, 0, "big");
-        texture.SetSize(Case.Width, Case.Height);
-        EXPECT_EQ(HasLine(LogLines(), note), Case.Noted);
+        texture.SetSize(c.Width, c.Height);
+        EXPECT_EQ(HasLine(LogLines(), note), c.Noted);
     }
 }
 
@@ -182,18 +182,18 @@ TEST_F(TDGTextureTest, ChooseFormatTakesTheFirstOfferedCandidateElseTheBackBuffe
         {"all refused", AlphaFormats(), AlphaFormats(), D3DFMT_UNKNOWN, 4},
         {"no candidates", {}, {}, D3DFMT_UNKNOWN, 4},
     };
-    for (const TFormatCase& Case : cases) {
-        SCOPED_TRACE(Case.Name);
+    for (const TFormatCase& c : cases) {
+        SCOPED_TRACE(c.Name);
         TRig rig;
-        rig.Adapter().RefusedFormats = Case.Refused;
+        rig.Adapter().RefusedFormats = c.Refused;
         D3DSURFACE_DESC back{};
         ASSERT_EQ(rig.DG.BackBuffers(0)->GetDesc(&back), D3D_OK);
-        const D3DFORMAT expected = Case.Chosen == D3DFMT_UNKNOWN ? back.Format : Case.Chosen;
-        TDGTexture texture(rig.DG, Case.Candidates, 0, D3DPOOL_MANAGED, 0, "");
+        const D3DFORMAT expected = c.Chosen == D3DFMT_UNKNOWN ? back.Format : c.Chosen;
+        TDGTexture texture(rig.DG, c.Candidates, 0, D3DPOOL_MANAGED, 0, "");
         EXPECT_EQ(texture.ChooseFormat(), expected);
         texture.SetSize(4, 4);
         EXPECT_EQ(texture.Format, expected);
-        EXPECT_EQ(texture.BytesPerPixel, Case.BytesPerPixel);
+        EXPECT_EQ(texture.BytesPerPixel, c.BytesPerPixel);
         ASSERT_NE(texture.Texture, nullptr);
         D3DSURFACE_DESC level{};
         ASSERT_EQ(texture.Texture->GetLevelDesc(0, &level), D3D_OK);
@@ -291,23 +291,23 @@ TEST_F(TDGTextureTest, SetColorKeyMakesTheKeyTransparentAndEveryOtherTexelOpaque
         {D3DFMT_A8R8G8B8, {true, false, false, false, true, false}},
         {D3DFMT_A1R5G5B5, {true, true, false, false, true, false}},
     };
-    for (const TKeyCase& Case : cases) {
-        SCOPED_TRACE(Case.Format);
+    for (const TKeyCase& c : cases) {
+        SCOPED_TRACE(c.Format);
         TRig rig;
         const std::string file = ScratchFile("key.bmp");
         WriteFile(file, MakeBMP32(3, 2, Picture()));
-        TDGTexture texture(rig.DG, {Case.Format}, 0, D3DPOOL_MANAGED, 0, "");
+        TDGTexture texture(rig.DG, {c.Format}, 0, D3DPOOL_MANAGED, 0, "");
         texture.LoadFromFile(file, "");
-        ASSERT_EQ(texture.Format, Case.Format);
+        ASSERT_EQ(texture.Format, c.Format);
         const std::vector<std::uint32_t> before = LevelTexels(texture);
         texture.SetColorKey(RECT{0, 0, 3, 2}, 0xFFFFFFFF);
         const std::vector<std::uint32_t> after = LevelTexels(texture);
         ASSERT_EQ(after.size(), Picture().size());
         for (std::size_t i = 0; i < after.size(); ++i) {
-            const D3DCOLOR was = UnpackColor(before[i], Case.Format);
-            const D3DCOLOR now = UnpackColor(after[i], Case.Format);
+            const D3DCOLOR was = UnpackColor(before[i], c.Format);
+            const D3DCOLOR now = UnpackColor(after[i], c.Format);
             EXPECT_EQ(now & 0x00FFFFFFu, was & 0x00FFFFFFu) << i;
-            EXPECT_EQ(now >> 24, Case.Transparent[i] ? 0u : 255u) << i;
+            EXPECT_EQ(now >> 24, c.Transparent[i] ? 0u : 255u) << i;
         }
         EXPECT_EQ(texture.SourceKind, srcDirect);
     }
@@ -386,8 +386,8 @@ TEST_F(TDGTextureTest, DeviceResetKeepsManagedTexturesAndMakesDefaultPoolTexture
     WriteFile(file, MakeBMP32(3, 2, Picture()));
     TDGTexture managed(rig.DG, AlphaFormats(), 0, D3DPOOL_MANAGED, 0, "managed");
     managed.LoadFromFile(file, "");
-    TDGTexture Default(rig.DG, AlphaFormats(), 0, D3DPOOL_DEFAULT, 0, "default");
-    Default.SetSize(8, 8);
+    TDGTexture byDefault(rig.DG, AlphaFormats(), 0, D3DPOOL_DEFAULT, 0, "default");
+    byDefault.SetSize(8, 8);
     IDirect3DTexture9* const managedBefore = managed.Texture;
     const std::vector<std::uint32_t> pictureBefore = LevelTexels(managed);
 
@@ -399,9 +399,9 @@ TEST_F(TDGTextureTest, DeviceResetKeepsManagedTexturesAndMakesDefaultPoolTexture
     EXPECT_EQ(managed.Texture, managedBefore);
     EXPECT_EQ(managed.SourceKind, srcFile);
     EXPECT_EQ(LevelTexels(managed), pictureBefore);
-    ASSERT_NE(Default.Texture, nullptr);
-    EXPECT_EQ(Default.TexWidth, 8u);
-    EXPECT_EQ(Default.SourceKind, srcDirect);
+    ASSERT_NE(byDefault.Texture, nullptr);
+    EXPECT_EQ(byDefault.TexWidth, 8u);
+    EXPECT_EQ(byDefault.SourceKind, srcDirect);
     EXPECT_EQ(Halts_, 0);
 }
 
@@ -545,8 +545,8 @@ TEST_F(TDGTextureTest, LoadFromStreamStartsWhereTheStreamStands) {
                                          " のテクスチャに、ストリームから読み込みます")));
 
     // A stream that ends inside the information header is refused before any sizing.
-    TMemoryStream Short(TBytes(image.begin(), image.begin() + 30));
-    TDGStreamRef<TMemoryStream> shortIn(Short);
+    TMemoryStream cut(TBytes(image.begin(), image.begin() + 30));
+    TDGStreamRef<TMemoryStream> shortIn(cut);
     texture.LoadFromStream(shortIn);
     EXPECT_EQ(Halts_, 1);
     EXPECT_EQ(TextOf(LinesAtHalt_.back()).rfind(Sjis("ストリームからの、読み込みエラー"), 0), 0u);
