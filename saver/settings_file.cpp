@@ -36,7 +36,7 @@ const char* BoolText(bool Value) {
 }  // namespace
 
 std::string DefaultDengonText() {
-    return Cp932FromUtf8("ハエがとまったらマウスを動かして追っ払っておいてください。^_^");
+    return DefaultDengon.Cp932;
 }
 
 TSettings ReadSettings(const std::filesystem::path& SetteiFile) {

@@ -19,12 +19,20 @@
 #include <string>
 #include <string_view>
 
+#include "cp932.h"
+
 constexpr size_t SetteiMaxBytes = size_t{1024} * 1024;  // 1 MiB
 constexpr size_t DengonTextMaxBytes = 2047;
 // The most flies the saver makes, whatever the file says (the dialog writes 1 to 5).
 constexpr int32_t MaxSaverFlyCount = 100;
 
-// "ハエがとまったらマウスを動かして追っ払っておいてください。^_^" in CP932.
+// clang-format off
+inline constexpr TCp932Text DefaultDengon{
+    "\x83n\x83G\x82\xAA\x82\xC6\x82\xDC\x82\xC1\x82\xBD\x82\xE7\x83}\x83" "E\x83X\x82\xF0\x93\xAE\x82\xA9\x82\xB5\x82\xC4\x92\xC7\x82\xC1\x95\xA5\x82\xC1\x82\xC4\x82\xA8\x82\xA2\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81" "B^_^",
+    "ハエがとまったらマウスを動かして追っ払っておいてください。^_^"};
+// clang-format on
+
+// The default message as the rest of the program keeps it.
 std::string DefaultDengonText();
 
 struct TSettings {

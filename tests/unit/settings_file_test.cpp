@@ -90,6 +90,8 @@ TEST(SetteiFile, MissingFileOrFolderGivesTheDefaults) {
         ExpectSettings(ReadSettings(file), 3, true, DefaultMessageCp932, false);
     }
     EXPECT_TRUE(fs::is_empty(scratch.Path()));  // a reader creates nothing
+    // The default's reading beside its bytes says the same.
+    EXPECT_EQ(Utf8FromCp932(DefaultDengon.Cp932), DefaultDengon.Utf8);
 }
 
 TEST(SetteiFile, HandEditedValuesReadTheDocumentedWay) {
