@@ -11,10 +11,10 @@
 #include <random>
 #include <vector>
 
+#include "byte_order.h"
 #include "dg_bmp_rows.h"
 #include "dg_pixel_format.h"
 #include "dg_stream.h"
-#include "little_endian.h"
 #include "memory_stream.h"
 
 namespace {

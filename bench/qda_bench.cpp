@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "little_endian.h"
+#include "byte_order.h"
 #include "qda_bpe_encoder.h"
 #include "qda_expand.h"
 

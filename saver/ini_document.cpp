@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "byte_order.h"
 #include "cp932.h"
 #include "text_conversion.h"
 
@@ -298,20 +299,22 @@ void WriteTo(TLines<TChar>& Lines, std::string_view Section, std::string_view Ke
 
 std::u16string UnitsFromBytes(std::string_view Bytes, bool BigEndian) {
     std::u16string units(Bytes.size() / 2, u'\0');
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(Bytes.data());
     for (size_t i = 0; i < units.size(); ++i) {
-        const auto first = static_cast<unsigned char>(Bytes[2 * i]);
-        const auto second = static_cast<unsigned char>(Bytes[2 * i + 1]);
-        units[i] = static_cast<char16_t>(BigEndian ? first << 8 | second : second << 8 | first);
+        units[i] = BigEndian ? ReadBig16(bytes + 2 * i) : ReadLittle16(bytes + 2 * i);
     }
     return units;
 }
 
 void AppendUnitBytes(std::u16string_view Units, bool BigEndian, std::string& Bytes) {
     for (const char16_t unit : Units) {
-        const auto high = static_cast<char>(unit >> 8);
-        const auto low = static_cast<char>(unit & 0xFF);
-        Bytes += BigEndian ? high : low;
-        Bytes += BigEndian ? low : high;
+        std::uint8_t pair[2];
+        if (BigEndian) {
+            WriteBig16(pair, unit);
+        } else {
+            WriteLittle16(pair, unit);
+        }
+        Bytes.append(reinterpret_cast<const char*>(pair), 2);
     }
 }
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "byte_order.h"
 #include "data_folder.h"
-#include "little_endian.h"
 #include "random_generator.h"
 #include "settings_error.h"
 #include "store_file_io.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "little_endian.h"
+#include "byte_order.h"
 
 inline constexpr std::size_t QDAHeaderSize = 256;
 inline constexpr std::size_t QDAEntrySize = 268;

@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "byte_order.h"
 #include "dg_carad.h"
 #include "dg_check_result.h"
 #include "dg_texture.h"
 #include "gdi_handles.h"
-#include "little_endian.h"
 #include "win32_bitmap.h"
 #include "win32_owner_window.h"
 

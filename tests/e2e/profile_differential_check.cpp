@@ -40,6 +40,7 @@
 #include <string_view>
 #include <vector>
 
+#include "byte_order.h"
 #include "cp932.h"
 #include "ini_document.h"
 #include "path_text.h"
@@ -186,10 +187,13 @@ class TFileText {
                 const bool bigEndian = Encoding_ == ieUtf16Be;
                 bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
                 for (const char16_t unit : Units_[i]) {
-                    const auto high = static_cast<char>(unit >> 8);
-                    const auto low = static_cast<char>(unit & 0xFF);
-                    bytes += bigEndian ? high : low;
-                    bytes += bigEndian ? low : high;
+                    std::uint8_t pair[2];
+                    if (bigEndian) {
+                        WriteBig16(pair, unit);
+                    } else {
+                        WriteLittle16(pair, unit);
+                    }
+                    bytes.append(reinterpret_cast<const char*>(pair), 2);
                 }
                 // The platform's twin has none when the byte would lengthen the last line.
                 if (OddByte && (i != 1 || LastLineEnded)) {

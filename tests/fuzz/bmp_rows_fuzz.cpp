@@ -15,12 +15,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include "byte_order.h"
 #include "d3d9_api.h"
 #include "dg_bmp_rows.h"
 #include "dg_debug_log.h"
 #include "dg_pixel_format.h"
 #include "dg_stream.h"
-#include "little_endian.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "little_endian.h"
+#include "byte_order.h"
 
 TDGBMPHeaderResult ReadBMPHeader(TDGStream& Stream, TDGBMPHeader& Header) {
     std::array<std::uint8_t, BMPFileHeaderSize> file{};

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "byte_order.h"
 #include "dg_pixel_format.h"
-#include "little_endian.h"
 
 namespace {
 

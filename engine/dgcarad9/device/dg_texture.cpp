@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "byte_order.h"
 #include "dg_bmp_header.h"
 #include "dg_bmp_rows.h"
 #include "dg_carad.h"
@@ -14,7 +15,6 @@
 #include "dg_names.h"
 #include "dg_pixel_format.h"
 #include "dg_texture_messages.h"
-#include "little_endian.h"
 #include "path_text.h"
 #include "qda.h"
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "byte_order.h"
 #include "d3d9_api.h"
 #include "dg_bmp_header.h"
 #include "dg_bmp_rows.h"
@@ -17,7 +18,6 @@
 #include "dg_debug_log.h"
 #include "dg_pixel_format.h"
 #include "dg_stream.h"
-#include "little_endian.h"
 #include "memory_stream.h"
 #include "scratch_folder.h"
 #include "text_conversion.h"

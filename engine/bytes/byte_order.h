@@ -1,6 +1,7 @@
 #pragma once
-// Little-endian integers in byte buffers: the archive format, BMP headers and pixels, texture
-// memory and the password record all store them this way, whatever the machine's own order.
+// Integers in byte buffers, in the order a file stores them whatever the machine's own: the
+// archive format, BMP headers and pixels, texture memory and the password record are
+// little-endian; a UTF-16 Settei.ini may be either.
 // The buffer must hold the bytes read or written; nothing here checks its length. On a
 // little-endian machine a read or write is one move of the value's own memory, which matters in
 // the pixel loops.
@@ -62,4 +63,13 @@ inline void WriteLittle32(std::uint8_t* Bytes, std::uint32_t Value) {
 
 inline void WriteLittleInt32(std::uint8_t* Bytes, std::int32_t Value) {
     WriteLittle32(Bytes, static_cast<std::uint32_t>(Value));
+}
+
+inline std::uint16_t ReadBig16(const std::uint8_t* Bytes) {
+    return static_cast<std::uint16_t>(Bytes[0] << 8 | Bytes[1]);
+}
+
+inline void WriteBig16(std::uint8_t* Bytes, std::uint16_t Value) {
+    Bytes[0] = static_cast<std::uint8_t>(Value >> 8);
+    Bytes[1] = static_cast<std::uint8_t>(Value);
 }
