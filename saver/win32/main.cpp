@@ -12,6 +12,7 @@
 #include "forms/wide_text.h"
 #include "pikora_form.h"
 #include "preview_form.h"
+#include "s_math_pack.h"
 #include "settei_form.h"
 #include "startup_mode.h"
 
@@ -49,6 +50,8 @@ bool CreatePreview(TApplication& Application, const std::string& HandleText) {
 }
 
 int RunProgram(TApplication& Application) {
+    // The angle tables are filled before any form exists, so no frame pays for them.
+    AngleTables();
     Application.Initialize();
     const TStartupPlan plan = ChooseStartupMode(SplitCommandLine(Utf8FromWide(GetCommandLineW())));
     switch (plan.Mode) {
