@@ -1,12 +1,106 @@
 #include "s_math_pack.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
-// pi to the precision of long double, which on x86 is the 64-bit mantissa the tables are
-// computed in, in both builds.
-constexpr long double ExtendedPi = 3.141592653589793238462643383279502884L;
+// The tables must come out bit for bit the same in both builds, and the platforms' long double
+// sine does not: one reduces its argument with a pi of only 66 bits, which is far off for the
+// angles next to a multiple of a quarter turn, where the true value is about 1e-20. So the
+// reduction is done here in integers, and only a short polynomial runs in floating point, in
+// double precision, which both builds compute the same way.
+
+__extension__ typedef unsigned __int128 TUInt128;
+
+// pi rounded to the 64-bit mantissa of extended precision: 0xC90FDAA22168C235 x 2^-62.
+constexpr std::uint64_t ExtendedPiMantissa = 0xC90FDAA22168C235u;
+constexpr int ExtendedPiExponent = -62;
+// pi / 2 with 124 fractional bits, to reduce against.
+constexpr int ReductionBits = 124;
+constexpr TUInt128 HalfPiFixed =
+    (TUInt128{0x1921FB54442D1846u} << 64) | TUInt128{0x9898CC51701B839Au};
+
+// Step i as an extended-precision angle: (i / 2048) x pi rounded to a 64-bit mantissa, half to
+// even, returned exactly as a fixed-point number with ReductionBits fractional bits.
+TUInt128 ExtendedAngle(std::uint32_t Step) {
+    // i x mantissa x 2^(-62 - 11): at most 76 significant bits, cut to 64.
+    TUInt128 product = TUInt128{Step} * ExtendedPiMantissa;
+    int exponent = ExtendedPiExponent - 11;
+    int bits = 0;
+    for (TUInt128 rest = product; rest != 0; rest >>= 1) {
+        ++bits;
+    }
+    if (bits > 64) {
+        const int drop = bits - 64;
+        const TUInt128 half = TUInt128{1} << (drop - 1);
+        const TUInt128 remainder = product & ((TUInt128{1} << drop) - 1);
+        product >>= drop;
+        if (remainder > half || (remainder == half && (product & 1) != 0)) {
+            ++product;  // may carry into a 65th bit; the value stays exact
+        }
+        exponent += drop;
+    }
+    // From 2^exponent to 2^-ReductionBits: the angle is below 8, so it fits.
+    return product << (ReductionBits + exponent);
+}
+
+// sin and cos of |R| <= pi / 4 + a little, by their series.
+void SinCosSmall(double R, double& Sin, double& Cos) {
+    const double r2 = R * R;
+    double s = 0.0;
+    double c = 0.0;
+    // Horner from the 25th and 24th powers down; the next terms are far below double precision.
+    double sinTerm = 1.0;
+    double cosTerm = 1.0;
+    double sinCoefficients[13];
+    double cosCoefficients[13];
+    for (int n = 0; n < 13; ++n) {
+        sinCoefficients[n] = sinTerm;  // (-1)^n / (2n + 1)!
+        cosCoefficients[n] = cosTerm;  // (-1)^n / (2n)!
+        sinTerm = -sinTerm / ((2.0 * n + 2.0) * (2.0 * n + 3.0));
+        cosTerm = -cosTerm / ((2.0 * n + 1.0) * (2.0 * n + 2.0));
+    }
+    for (int n = 12; n >= 0; --n) {
+        s = s * r2 + sinCoefficients[n];
+        c = c * r2 + cosCoefficients[n];
+    }
+    Sin = s * R;
+    Cos = c;
+}
+
+// sin and cos of step i's extended-precision angle, rounded to single precision.
+void StepSinCos(std::uint32_t Step, float& Sin, float& Cos) {
+    const TUInt128 angle = ExtendedAngle(Step);
+    // The nearest quarter turn, then the signed distance to it, exactly up to pi's 124 bits.
+    const double approximate = static_cast<double>(angle) / static_cast<double>(HalfPiFixed);
+    const auto quarter = static_cast<std::uint32_t>(approximate + 0.5);
+    const TUInt128 nearest = HalfPiFixed * quarter;
+    const bool below = angle < nearest;
+    const TUInt128 distance = below ? nearest - angle : angle - nearest;
+    const double r = std::ldexp(static_cast<double>(distance), -ReductionBits) * (below ? -1 : 1);
+    double s = 0.0;
+    double c = 0.0;
+    SinCosSmall(r, s, c);
+    switch (quarter % 4) {
+        case 0:
+            Sin = static_cast<float>(s);
+            Cos = static_cast<float>(c);
+            break;
+        case 1:
+            Sin = static_cast<float>(c);
+            Cos = static_cast<float>(-s);
+            break;
+        case 2:
+            Sin = static_cast<float>(-s);
+            Cos = static_cast<float>(-c);
+            break;
+        default:
+            Sin = static_cast<float>(-c);
+            Cos = static_cast<float>(s);
+            break;
+    }
+}
 
 }  // namespace
 
@@ -21,10 +115,9 @@ const TAngleTables& AngleTables() {
 
 void FillAngleTables(TAngleTables& Tables) {
     for (std::size_t i = 0; i < AngleSteps; ++i) {
-        const long double angle =
-            static_cast<long double>(static_cast<float>(i)) / 2048.0L * ExtendedPi;
-        const auto s = static_cast<float>(std::sin(angle));
-        const auto c = static_cast<float>(std::cos(angle));
+        float s = 0.0f;
+        float c = 0.0f;
+        StepSinCos(static_cast<std::uint32_t>(i), s, c);
         Tables.SinTable[i] = s;
         Tables.CosTable[i] = c;
         Tables.SinCosTable[i] = TVector2{s, c};

@@ -55,8 +55,9 @@ struct TAngleTables {
 // start-up, before any form exists, so no frame ever pays for the filling.
 const TAngleTables& AngleTables();
 
-// The rule of one entry: sine and cosine in extended precision of the angle made from the
-// single-precision step number, each rounded to single precision.
+// The rule of one entry: sine and cosine of the extended-precision angle (i / 2048) x pi, each
+// rounded to single precision, as an exact extended-precision computation gives them. The same
+// bits in both builds, whatever the platform's own sine does.
 void FillAngleTables(TAngleTables& Tables);
 
 constexpr TVector2 Vector2(float X, float Y) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "angle_tables_fingerprint.h"
 #include "s_math_pack.h"
 #include "sx_vertex.h"
 
@@ -54,6 +55,22 @@ TEST(AngleTables, HoldTheTurnInExtendedPrecisionRoundedToSingle) {
     }
     // Filled once: every call gives the same tables.
     EXPECT_EQ(&AngleTables(), &t);
+}
+
+// The tables are computed without the platform's long double sine, which differs between the
+// builds; here, where the C library's one reduces exactly, every entry must be what it gives.
+TEST(AngleTables, AgreeWithTheCLibrarysExtendedPrecisionEverywhere) {
+    const TAngleTables& t = AngleTables();
+#if defined(__GLIBC__)
+    constexpr long double pi = 3.141592653589793238462643383279502884L;
+    for (std::size_t i = 0; i < AngleSteps; ++i) {
+        const long double angle = static_cast<long double>(static_cast<float>(i)) / 2048.0L * pi;
+        ASSERT_EQ(Bits(t.SinTable[i]), Bits(static_cast<float>(std::sin(angle)))) << i;
+        ASSERT_EQ(Bits(t.CosTable[i]), Bits(static_cast<float>(std::cos(angle)))) << i;
+    }
+#endif
+    // And so the Windows build, which checks only this, has the same tables.
+    EXPECT_EQ(AngleTablesFingerprintOf(t), AngleTablesFingerprint);
 }
 
 TEST(ProjectVector4, DividesByWAndKeepsTheReciprocal) {
