@@ -1,0 +1,102 @@
+#pragma once
+// TSXRenderingQueue: the items of one kind of drawing between two renders, and their drawing.
+// The scene has three: opaque items (drawn in submission order), blended items (far to near)
+// and overlay items (in submission order, on top). Frames and billboards of the frame tree
+// arrive with it; until then their lists are empty and only their capacities count.
+//
+// States are written to the device only when they change within one flush; the cache starts
+// afresh with every flush. The lists grow by doubling and never shrink, so after the first
+// frames queuing and flushing allocate nothing.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "d3d9_api.h"
+#include "s_math_pack.h"
+#include "sx_vertex.h"
+
+class TDGCarad;
+class TDGTexture;
+class TSXScene;
+
+struct TSXSpriteEntry {
+    bool Filter;  // linear filtering; point sampling when false
+    std::int32_t BlendMode;
+    TDGTexture* Texture;  // not owned; alive until the next render has returned
+    float X, Y;
+    float Z;  // 0 to 1; below 0 (or not a number) never drawn
+    TSXSpriteVertex Vertices[4];
+};
+
+class TSXRenderingQueue {
+  public:
+    static constexpr std::int32_t InitialCapacity = 32;
+
+    TSXRenderingQueue(TDGCarad& Carad, TSXScene& Scene);
+    TSXRenderingQueue(const TSXRenderingQueue&) = delete;
+    TSXRenderingQueue& operator=(const TSXRenderingQueue&) = delete;
+
+    // Vertices holds the first four corners, copied by value.
+    void AddSprite(bool Filter, std::int32_t BlendMode, const TVector3& Position,
+                   TDGTexture* Texture, std::span<const TSXSpriteVertex, 4> Vertices);
+
+    void SetFrameCapacity(std::int32_t N);
+    void SetBillboardCapacity(std::int32_t N);
+    void SetSpriteCapacity(std::int32_t N);
+
+    // Draws every entry, sorted far to near when Sort is set, and empties the lists.
+    void Flush(bool Sort, const TMatrix4& View, const D3DVIEWPORT9& Viewport);
+
+    std::int32_t FrameCapacity() const { return FrameCapacity_; }
+    std::int32_t BillboardCapacity() const { return BillboardCapacity_; }
+    std::int32_t SpriteCapacity() const { return SpriteCapacity_; }
+    std::int32_t SpriteCount() const { return SpriteCount_; }
+    const std::vector<TSXSpriteEntry>& Sprites() const { return Sprites_; }
+    const std::vector<std::int32_t>& Order() const { return Order_; }
+    const std::vector<float>& Keys() const { return Keys_; }
+
+    // Orders Keys[L..R] from the largest to the smallest and moves Order along: Hoare's
+    // quicksort, not stable.
+    void SortByKey(std::int32_t L, std::int32_t R);
+
+  private:
+    // What the device holds within one flush, so that only changes are written.
+    struct TFlushCache {
+        IDirect3DBaseTexture9* Texture = nullptr;
+        bool Specular = true;
+        bool Lighting = true;
+        DWORD FillMode = D3DFILL_SOLID;
+        DWORD Wrap = 0;
+        std::int32_t BlendMode = 0;
+        DWORD AlphaTest = FALSE;
+        bool Filter = false;
+        bool FiltersSaved = false;
+        DWORD SavedMagFilter = 0;
+        DWORD SavedMinFilter = 0;
+    };
+
+    void ResizeOrderAndKeys();
+    void BuildSortKeys();
+    void DrawSpriteEntry(const TSXSpriteEntry& Entry);
+    void ApplyItemStates(std::int32_t BlendMode, TDGTexture* Texture, bool Specular, bool Lighting,
+                         DWORD Wrap, DWORD FillMode);
+    void ApplyBlendMode(std::int32_t Index);
+    void SetSpriteFilter(bool Filter);
+    void RestoreFilters();
+
+    TDGCarad& Carad_;
+    TSXScene& Scene_;
+    std::vector<TSXSpriteEntry> Sprites_;
+    std::vector<std::int32_t> Order_;
+    std::vector<float> Keys_;
+    std::int32_t FrameCapacity_ = 0;
+    std::int32_t BillboardCapacity_ = 0;
+    std::int32_t SpriteCapacity_ = 0;
+    std::int32_t FrameCount_ = 0;
+    std::int32_t BillboardCount_ = 0;
+    std::int32_t SpriteCount_ = 0;
+    std::int32_t BillboardKeyCount_ = 0;
+    std::int32_t SpriteKeyCount_ = 0;
+    TFlushCache Cache_;
+};
