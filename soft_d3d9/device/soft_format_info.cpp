@@ -1,5 +1,6 @@
 #include "soft_format_info.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -137,17 +138,34 @@ std::uint32_t SoftPackDepth(float Z, D3DFORMAT Format) {
 
 void SoftFillPixels(std::uint8_t* Bits, std::int32_t Pitch, UINT BytesPerPixel, const RECT& Area,
                     std::uint32_t Value, std::uint32_t Mask) {
+    if (Area.right <= Area.left || Area.bottom <= Area.top) {
+        return;
+    }
     const std::uint32_t allBits =
         BytesPerPixel >= 4 ? 0xFFFFFFFFu : (1u << (8 * BytesPerPixel)) - 1u;
-    const bool whole = (Mask & allBits) == allBits;
+    const auto rowBytes = static_cast<std::size_t>(Area.right - Area.left) * BytesPerPixel;
+    const auto rowAt = [&](LONG Y) {
+        return Bits + static_cast<std::ptrdiff_t>(Y) * Pitch +
+               static_cast<std::ptrdiff_t>(Area.left) * BytesPerPixel;
+    };
+    if ((Mask & allBits) == allBits) {
+        // One row made by doubling what is written, then copied: a whole clear of the screen
+        // costs about a copy of it, not a call a pixel.
+        std::uint8_t* first = rowAt(Area.top);
+        std::memcpy(first, &Value, BytesPerPixel);
+        for (std::size_t done = BytesPerPixel; done < rowBytes;) {
+            const std::size_t step = std::min(done, rowBytes - done);
+            std::memcpy(first + done, first, step);
+            done += step;
+        }
+        for (LONG y = Area.top + 1; y < Area.bottom; ++y) {
+            std::memcpy(rowAt(y), first, rowBytes);
+        }
+        return;
+    }
     for (LONG y = Area.top; y < Area.bottom; ++y) {
-        std::uint8_t* pixel = Bits + static_cast<std::ptrdiff_t>(y) * Pitch +
-                              static_cast<std::ptrdiff_t>(Area.left) * BytesPerPixel;
+        std::uint8_t* pixel = rowAt(y);
         for (LONG x = Area.left; x < Area.right; ++x, pixel += BytesPerPixel) {
-            if (whole) {
-                std::memcpy(pixel, &Value, BytesPerPixel);
-                continue;
-            }
             std::uint32_t old = 0;
             std::memcpy(&old, pixel, BytesPerPixel);
             const std::uint32_t merged = (old & ~Mask) | (Value & Mask);
