@@ -45,25 +45,36 @@ TUInt128 ExtendedAngle(std::uint32_t Step) {
     return product << (ReductionBits + exponent);
 }
 
-// sin and cos of |R| <= pi / 4 + a little, by their series.
+// The series' coefficients, (-1)^n / (2n + 1)! for sine and (-1)^n / (2n)! for cosine, up to the
+// 25th and 24th powers; the next terms are far below double precision for |R| <= pi / 4.
+struct TSeries {
+    double Sin[13];
+    double Cos[13];
+};
+
+constexpr TSeries MakeSeries() {
+    TSeries series{};
+    double sinTerm = 1.0;
+    double cosTerm = 1.0;
+    for (int n = 0; n < 13; ++n) {
+        series.Sin[n] = sinTerm;
+        series.Cos[n] = cosTerm;
+        sinTerm = -sinTerm / ((2.0 * n + 2.0) * (2.0 * n + 3.0));
+        cosTerm = -cosTerm / ((2.0 * n + 1.0) * (2.0 * n + 2.0));
+    }
+    return series;
+}
+
+constexpr TSeries Series = MakeSeries();
+
+// sin and cos of |R| <= pi / 4 + a little, by their series, in Horner's form.
 void SinCosSmall(double R, double& Sin, double& Cos) {
     const double r2 = R * R;
     double s = 0.0;
     double c = 0.0;
-    // Horner from the 25th and 24th powers down; the next terms are far below double precision.
-    double sinTerm = 1.0;
-    double cosTerm = 1.0;
-    double sinCoefficients[13];
-    double cosCoefficients[13];
-    for (int n = 0; n < 13; ++n) {
-        sinCoefficients[n] = sinTerm;  // (-1)^n / (2n + 1)!
-        cosCoefficients[n] = cosTerm;  // (-1)^n / (2n)!
-        sinTerm = -sinTerm / ((2.0 * n + 2.0) * (2.0 * n + 3.0));
-        cosTerm = -cosTerm / ((2.0 * n + 1.0) * (2.0 * n + 2.0));
-    }
     for (int n = 12; n >= 0; --n) {
-        s = s * r2 + sinCoefficients[n];
-        c = c * r2 + cosCoefficients[n];
+        s = s * r2 + Series.Sin[n];
+        c = c * r2 + Series.Cos[n];
     }
     Sin = s * R;
     Cos = c;

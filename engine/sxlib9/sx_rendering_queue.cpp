@@ -133,31 +133,32 @@ void TSXRenderingQueue::BuildSortKeys() {
         Order_[n] = FrameCount_ + BillboardCount_ + s;
         ++SpriteKeyCount_;
     }
-    SortByKey(0, FrameCount_ + BillboardKeyCount_ + SpriteKeyCount_ - 1);
+    SortByKey(Keys_, Order_, 0, FrameCount_ + BillboardKeyCount_ + SpriteKeyCount_ - 1);
 }
 
-void TSXRenderingQueue::SortByKey(std::int32_t L, std::int32_t R) {
+void SortByKey(std::span<float> Keys, std::span<std::int32_t> Order, std::int32_t L,
+               std::int32_t R) {
     if (L >= R) {
         return;
     }
-    const float pivot = Keys_[static_cast<std::size_t>((L + R) / 2)];
+    const float pivot = Keys[static_cast<std::size_t>((L + R) / 2)];
     std::int32_t i = L - 1;
     std::int32_t j = R + 1;
     for (;;) {
         do {
             ++i;
-        } while (Keys_[static_cast<std::size_t>(i)] > pivot);
+        } while (Keys[static_cast<std::size_t>(i)] > pivot);
         do {
             --j;
-        } while (Keys_[static_cast<std::size_t>(j)] < pivot);
+        } while (Keys[static_cast<std::size_t>(j)] < pivot);
         if (j <= i) {
             break;
         }
-        std::swap(Keys_[static_cast<std::size_t>(i)], Keys_[static_cast<std::size_t>(j)]);
-        std::swap(Order_[static_cast<std::size_t>(i)], Order_[static_cast<std::size_t>(j)]);
+        std::swap(Keys[static_cast<std::size_t>(i)], Keys[static_cast<std::size_t>(j)]);
+        std::swap(Order[static_cast<std::size_t>(i)], Order[static_cast<std::size_t>(j)]);
     }
-    SortByKey(L, i - 1);
-    SortByKey(j + 1, R);
+    SortByKey(Keys, Order, L, i - 1);
+    SortByKey(Keys, Order, j + 1, R);
 }
 
 void TSXRenderingQueue::DrawSpriteEntry(const TSXSpriteEntry& Entry) {

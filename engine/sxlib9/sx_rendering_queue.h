@@ -29,6 +29,11 @@ struct TSXSpriteEntry {
     TSXSpriteVertex Vertices[4];
 };
 
+// Orders Keys[L..R] from the largest to the smallest (far to near) and moves Order along: Hoare's
+// quicksort, not stable (three equal keys come out reversed).
+void SortByKey(std::span<float> Keys, std::span<std::int32_t> Order, std::int32_t L,
+               std::int32_t R);
+
 class TSXRenderingQueue {
   public:
     static constexpr std::int32_t InitialCapacity = 32;
@@ -55,10 +60,6 @@ class TSXRenderingQueue {
     const std::vector<TSXSpriteEntry>& Sprites() const { return Sprites_; }
     const std::vector<std::int32_t>& Order() const { return Order_; }
     const std::vector<float>& Keys() const { return Keys_; }
-
-    // Orders Keys[L..R] from the largest to the smallest and moves Order along: Hoare's
-    // quicksort, not stable.
-    void SortByKey(std::int32_t L, std::int32_t R);
 
   private:
     // What the device holds within one flush, so that only changes are written.

@@ -1,9 +1,20 @@
 #include "sx_scene.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "dg_carad.h"
 #include "dg_texture.h"
+
+namespace {
+
+D3DMATRIX ToD3DMatrix(const TMatrix4& M) {
+    D3DMATRIX matrix{};
+    std::copy(&M.M[0][0], &M.M[0][0] + 16, &matrix.m[0][0]);
+    return matrix;
+}
+
+}  // namespace
 
 TSXScene::TSXScene(TDGCarad& Carad, const std::string& Name) : Carad_(Carad), Name_(Name) {
     OpaqueQueue_ = std::make_unique<TSXRenderingQueue>(Carad, *this);
@@ -77,8 +88,7 @@ void TSXScene::Render() {
     IDirect3DDevice9* device = Carad_.Device();
     // With the frame tree, the camera's inverse world matrix, and the walk from a root frame.
     const TMatrix4 view = IdentityMatrix;
-    D3DMATRIX viewMatrix{};
-    std::copy(&view.M[0][0], &view.M[0][0] + 16, &viewMatrix.m[0][0]);
+    const D3DMATRIX viewMatrix = ToD3DMatrix(view);
     device->SetTransform(D3DTS_VIEW, &viewMatrix);
 
     OpaqueQueue_->Flush(false, view, Viewport_);
@@ -106,8 +116,7 @@ void TSXScene::SetProjection(float FieldOfView, float Aspect, float NearZ, float
     Projection_.M[2][3] = 1.0f;
     Projection_.M[3][2] = static_cast<float>(-q * NearZ);
     Projection_.M[3][3] = 0.0f;
-    D3DMATRIX projection{};
-    std::copy(&Projection_.M[0][0], &Projection_.M[0][0] + 16, &projection.m[0][0]);
+    const D3DMATRIX projection = ToD3DMatrix(Projection_);
     Carad_.Device()->SetTransform(D3DTS_PROJECTION, &projection);
     FarZ_ = FarZ;
     NearZ_ = NearZ;
@@ -143,8 +152,7 @@ std::int32_t TSXScene::AddBlendMode(const TSXBlendMode& Mode) {
 
 void TSXScene::RestoreDeviceState() {
     Carad_.Device()->SetViewport(&Viewport_);
-    D3DMATRIX projection{};
-    std::copy(&Projection_.M[0][0], &Projection_.M[0][0] + 16, &projection.m[0][0]);
+    const D3DMATRIX projection = ToD3DMatrix(Projection_);
     Carad_.Device()->SetTransform(D3DTS_PROJECTION, &projection);
     ReadDeviceCaps();
 }

@@ -85,19 +85,10 @@ HRESULT STDMETHODCALLTYPE TSoftDevice::Clear(DWORD Count, const D3DRECT* pRects,
     const D3DVIEWPORT9& v = Stored_.Viewport;
     const RECT viewport{static_cast<LONG>(v.X), static_cast<LONG>(v.Y),
                         static_cast<LONG>(v.X + v.Width), static_cast<LONG>(v.Y + v.Height)};
-    std::vector<RECT> areas;
-    if (Count == 0) {
-        areas.push_back(viewport);
-    }
-    for (DWORD i = 0; i < Count; ++i) {
-        areas.push_back(
-            Intersect(viewport, RECT{pRects[i].x1, pRects[i].y1, pRects[i].x2, pRects[i].y2}));
-    }
-
     const TSoftSurfaceView& target = BackBuffers_.front()->View();
-    for (const RECT& area : areas) {
+    const auto clearArea = [&](const RECT& Area) {
         if ((Flags & D3DCLEAR_TARGET) != 0) {
-            SoftFillPixels(target.Bits, target.Pitch, SoftBytesPerPixel(target.Format), area,
+            SoftFillPixels(target.Bits, target.Pitch, SoftBytesPerPixel(target.Format), Area,
                            SoftPackColor(Color, target.Format), 0xFFFFFFFFu);
         }
         if ((Flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0) {
@@ -111,9 +102,17 @@ HRESULT STDMETHODCALLTYPE TSoftDevice::Clear(DWORD Count, const D3DRECT* pRects,
                 mask |= 0x000000FFu;
             }
             const DWORD value = SoftPackDepth(Z, depth.Format) | (stencil ? (Stencil & 0xFFu) : 0u);
-            SoftFillPixels(depth.Bits, depth.Pitch, SoftBytesPerPixel(depth.Format), area, value,
+            SoftFillPixels(depth.Bits, depth.Pitch, SoftBytesPerPixel(depth.Format), Area, value,
                            mask);
         }
+    };
+    // No rectangles: the whole viewport. A clear every frame allocates nothing.
+    if (Count == 0) {
+        clearArea(viewport);
+    }
+    for (DWORD i = 0; i < Count; ++i) {
+        clearArea(
+            Intersect(viewport, RECT{pRects[i].x1, pRects[i].y1, pRects[i].x2, pRects[i].y2}));
     }
     return D3D_OK;
 }

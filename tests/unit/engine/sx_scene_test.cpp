@@ -170,18 +170,11 @@ TEST_F(TSXSceneTest, EqualDepthsComeOutOfTheSortReversed) {
     Frame();
     EXPECT_EQ(Pixel(8, 8), 0xFF0000u);
 
-    TSXRenderingQueue& queue = Scene().BlendedQueue();
     // A larger case against the rule worked by hand: keys 3 1 3 2 (order 0 1 2 3).
-    const float keys[] = {3, 1, 3, 2};
-    std::vector<float>& k = const_cast<std::vector<float>&>(queue.Keys());
-    std::vector<std::int32_t>& o = const_cast<std::vector<std::int32_t>&>(queue.Order());
-    for (int i = 0; i < 4; ++i) {
-        k[i] = keys[i];
-        o[i] = i;
-    }
-    queue.SortByKey(0, 3);
-    EXPECT_EQ((std::vector<std::int32_t>(o.begin(), o.begin() + 4)),
-              (std::vector<std::int32_t>{2, 0, 3, 1}));
+    std::vector<float> keys{3, 1, 3, 2};
+    std::vector<std::int32_t> order{0, 1, 2, 3};
+    SortByKey(keys, order, 0, 3);
+    EXPECT_EQ(order, (std::vector<std::int32_t>{2, 0, 3, 1}));
 }
 
 TEST_F(TSXSceneTest, ModulatesTheTextureByTheVertexColourAndBlendsByItsAlpha) {

@@ -53,6 +53,17 @@ struct TSpriteVertex {
 };
 constexpr DWORD SpriteFVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX1;
 
+// Managed buffers for one quad: four sprite vertices and the six indices of its two triangles.
+void MakeQuadBuffers(IDirect3DDevice9* Device, TRef<IDirect3DVertexBuffer9>& Vertices,
+                     TRef<IDirect3DIndexBuffer9>& Indices) {
+    ASSERT_EQ(
+        Device->CreateVertexBuffer(4 * 32, 0, SpriteFVF, D3DPOOL_MANAGED, Vertices.Out(), nullptr),
+        D3D_OK);
+    ASSERT_EQ(Device->CreateIndexBuffer(6 * 2, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, Indices.Out(),
+                                        nullptr),
+              D3D_OK);
+}
+
 TEST_F(TSoftStateTest, StatesStartAtDirect3D9Defaults) {
     MakeDevice(40, 30);
     struct TCase {
@@ -313,12 +324,7 @@ TEST_F(TSoftStateTest, EachRecordedCallKeepsItsArguments) {
     TSoftCallRecord& record = *SoftCallRecordOf(Device_.Get());
     TRef<IDirect3DVertexBuffer9> vertices;
     TRef<IDirect3DIndexBuffer9> indices;
-    ASSERT_EQ(
-        Device_->CreateVertexBuffer(4 * 32, 0, SpriteFVF, D3DPOOL_MANAGED, vertices.Out(), nullptr),
-        D3D_OK);
-    ASSERT_EQ(Device_->CreateIndexBuffer(6 * 2, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, indices.Out(),
-                                         nullptr),
-              D3D_OK);
+    ASSERT_NO_FATAL_FAILURE(MakeQuadBuffers(Device_.Get(), vertices, indices));
     const D3DVIEWPORT9 viewport{1, 2, 8, 9, 0.25f, 0.75f};
     D3DMATERIAL9 material = {};
     material.Ambient = {0.125f, 0.25f, 0.5f, 1.0f};
@@ -412,12 +418,7 @@ TEST_F(TSoftStateTest, DrawCallsAreCheckedBeforeTheyReachTheRasterizer) {
     // Indexed draws need indices, a stream, and indices enough in the buffer.
     TRef<IDirect3DVertexBuffer9> vertices;
     TRef<IDirect3DIndexBuffer9> indices;
-    ASSERT_EQ(
-        Device_->CreateVertexBuffer(4 * 32, 0, SpriteFVF, D3DPOOL_MANAGED, vertices.Out(), nullptr),
-        D3D_OK);
-    ASSERT_EQ(Device_->CreateIndexBuffer(6 * 2, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, indices.Out(),
-                                         nullptr),
-              D3D_OK);
+    ASSERT_NO_FATAL_FAILURE(MakeQuadBuffers(Device_.Get(), vertices, indices));
     ASSERT_EQ(Device_->SetFVF(SpriteFVF), D3D_OK);
     EXPECT_EQ(Device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3DERR_INVALIDCALL);
     ASSERT_EQ(Device_->SetStreamSource(0, vertices.Get(), 0, 32), D3D_OK);
