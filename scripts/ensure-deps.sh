@@ -8,7 +8,7 @@ set -euo pipefail
 purpose=${1:-test}
 
 run_packages=(
-  cmake make g++ python3
+  cmake make g++ python3 pkg-config libfreetype-dev
   g++-mingw-w64-x86-64
   wine wine64 fonts-wine fonts-ipafont-gothic locales
   xvfb xdotool imagemagick x11-apps x11-utils x11-xserver-utils

@@ -1,0 +1,107 @@
+#include "png_file.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::uint32_t Crc32(std::span<const std::uint8_t> Bytes) {
+    static const std::array<std::uint32_t, 256> Table = [] {
+        std::array<std::uint32_t, 256> table{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k) {
+                c = (c & 1) != 0 ? 0xEDB88320U ^ (c >> 1) : c >> 1;
+            }
+            table[n] = c;
+        }
+        return table;
+    }();
+    std::uint32_t crc = 0xFFFFFFFFU;
+    for (const std::uint8_t b : Bytes) {
+        crc = Table[(crc ^ b) & 0xFF] ^ (crc >> 8);
+    }
+    return crc ^ 0xFFFFFFFFU;
+}
+
+void PutBig32(std::vector<std::uint8_t>& Out, std::uint32_t Value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        Out.push_back(static_cast<std::uint8_t>(Value >> shift));
+    }
+}
+
+// A chunk: length, type, data, and the CRC of type and data.
+void PutChunk(std::vector<std::uint8_t>& Out, const char (&Type)[5],
+              std::span<const std::uint8_t> Data) {
+    PutBig32(Out, static_cast<std::uint32_t>(Data.size()));
+    const std::size_t typeAt = Out.size();
+    Out.insert(Out.end(), Type, Type + 4);
+    Out.insert(Out.end(), Data.begin(), Data.end());
+    PutBig32(Out, Crc32(std::span(Out).subspan(typeAt)));
+}
+
+// A zlib stream of stored deflate blocks (at most 65535 bytes each) with its Adler-32.
+std::vector<std::uint8_t> StoredZlib(std::span<const std::uint8_t> Raw) {
+    std::vector<std::uint8_t> out{0x78, 0x01};
+    std::size_t at = 0;
+    do {
+        const std::size_t length = std::min<std::size_t>(Raw.size() - at, 65535);
+        const bool last = at + length == Raw.size();
+        out.push_back(last ? 1 : 0);
+        out.push_back(static_cast<std::uint8_t>(length));
+        out.push_back(static_cast<std::uint8_t>(length >> 8));
+        out.push_back(static_cast<std::uint8_t>(~length));
+        out.push_back(static_cast<std::uint8_t>(~length >> 8));
+        out.insert(out.end(), Raw.begin() + static_cast<std::ptrdiff_t>(at),
+                   Raw.begin() + static_cast<std::ptrdiff_t>(at + length));
+        at += length;
+    } while (at < Raw.size());
+    std::uint32_t a = 1;
+    std::uint32_t b = 0;
+    for (const std::uint8_t byte : Raw) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    PutBig32(out, (b << 16) | a);
+    return out;
+}
+
+}  // namespace
+
+void WritePngFile(const std::filesystem::path& Path, std::uint32_t Width, std::uint32_t Height,
+                  std::span<const std::uint32_t> Pixels) {
+    if (Pixels.size() < std::size_t{Width} * Height) {
+        throw std::runtime_error("WritePngFile: fewer pixels than the picture's size");
+    }
+    std::vector<std::uint8_t> raw;
+    raw.reserve((std::size_t{Width} * 4 + 1) * Height);
+    for (std::uint32_t y = 0; y < Height; ++y) {
+        raw.push_back(0);  // filter: none
+        for (std::uint32_t x = 0; x < Width; ++x) {
+            const std::uint32_t argb = Pixels[std::size_t{y} * Width + x];
+            raw.push_back(static_cast<std::uint8_t>(argb >> 16));
+            raw.push_back(static_cast<std::uint8_t>(argb >> 8));
+            raw.push_back(static_cast<std::uint8_t>(argb));
+            raw.push_back(static_cast<std::uint8_t>(argb >> 24));
+        }
+    }
+    std::vector<std::uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> header;
+    PutBig32(header, Width);
+    PutBig32(header, Height);
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, filters, no interlace
+    PutChunk(file, "IHDR", header);
+    PutChunk(file, "IDAT", StoredZlib(raw));
+    PutChunk(file, "IEND", {});
+
+    std::ofstream out(Path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()),
+              static_cast<std::streamsize>(file.size()));
+    if (!out) {
+        throw std::runtime_error("WritePngFile: cannot write " + Path.string());
+    }
+}
