@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,7 +17,9 @@
 #include "dg_device_test_support.h"
 #include "dg_texture.h"
 #include "headless_owner_window.h"
+#include "png_file.h"
 #include "sx_text_writer.h"
+#include "text_line_check.h"
 
 namespace {
 
@@ -226,7 +229,10 @@ TEST(SXTextWriterClip, CutsABoxAtBothEndsOfAnAxis) {
 }
 
 TEST_F(TSXTextWriterTest, TheWritersFontReachesTheOutlinesInUtf8) {
-    Writer().SetFont(TSXFont{"\x82l\x82r \x82o\x83S\x83V\x83" "b\x83N", -24, GlyphStyleBold});
+    Writer().SetFont(
+        TSXFont{"\x82l\x82r \x82o\x83S\x83V\x83"
+                "b\x83N",
+                -24, GlyphStyleBold});
     ASSERT_FALSE(Outlines().Selected.empty());
     const TGlyphFont& selected = Outlines().Selected.back();
     EXPECT_EQ(selected.FaceName, "ＭＳ Ｐゴシック");
@@ -414,6 +420,19 @@ TEST_F(TSXTextWriterTest, ALoneTrailingLeadByteIsDrawnAsACharacterOfItsOwn) {
     EXPECT_EQ(Cache().Bucket(0x82).size(), 1U);
     EXPECT_EQ(Cache().Bucket(0x82)[0].Code, 0x82);
     EXPECT_EQ(Outlines().Requests[U'\uFFFD'], 1) << "asked for as the character it is not";
+}
+
+TEST_F(TSXTextWriterTest, AJapaneseLineInTheRealFontLiesWhereItsMeasurementsSay) {
+    TSXTextWriter writer(world_->DG, D3DFMT_A8R8G8B8, 16);
+    writer.SetFont(TSXFont{TextLineFace, -24, GlyphStyleBold});
+    TDGTexture& canvas = Canvas(512, 40, 0);
+    const TTextLineResult line = DrawAndCheckTextLine(writer, canvas);
+    for (const auto& problem : line.Problems) {
+        ADD_FAILURE() << problem;
+    }
+    const std::filesystem::path folder = PIKORA_TEST_ARTIFACTS;
+    std::filesystem::create_directories(folder);
+    WritePngFile(folder / "text_line_native.png", line.Width, line.Height, line.Picture);
 }
 
 TEST_F(TSXTextWriterTest, MeasurementsComeFromTheOutlinesInTheCurrentFont) {
