@@ -40,25 +40,25 @@ void HaltProgram() {
     std::exit(ProgramExitCode());
 }
 
-std::int32_t CheckResult(std::int32_t Code, const std::string& Msg) {
+std::int32_t CheckResult(std::int32_t Code, std::string_view Msg) {
     if (Code == 0) {
         return 0;
     }
-    WriteLog(Msg + "(Error Code = " + D3DErrorName(Code) + ")");
+    WriteLog(std::string(Msg) + "(Error Code = " + D3DErrorName(Code) + ")");
     if (DGLogState().HaltOnErrorFlag) {
         HaltProgram();
     }
     return Code;
 }
 
-HRESULT CheckHResult(HRESULT Result, const std::string& Msg) {
+HRESULT CheckHResult(HRESULT Result, std::string_view Msg) {
     return static_cast<HRESULT>(CheckResult(static_cast<std::int32_t>(Result), Msg));
 }
 
-void CheckReleased(ULONG RemainingReferences, const std::string& Msg) {
+void CheckReleased(ULONG RemainingReferences, std::string_view Msg) {
     CheckResult(static_cast<std::int32_t>(RemainingReferences), Msg);
 }
 
-void ReportFailure(const std::string& Msg) {
+void ReportFailure(std::string_view Msg) {
     CheckResult(1, Msg);
 }

@@ -5,23 +5,24 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "d3d9_api.h"
 
-// 0 gives 0 and does nothing. Any other code is logged as Msg followed by
+// 0 gives 0 and does nothing (and allocates nothing: these run on every lock of a frame). Any other code is logged as Msg followed by
 // "(Error Code = name)"; then, with dgoHaltOnError in force, the program ends (HaltProgram);
 // otherwise Code is returned and the caller goes on.
-std::int32_t CheckResult(std::int32_t Code, const std::string& Msg);
+std::int32_t CheckResult(std::int32_t Code, std::string_view Msg);
 
 // A Direct3D call's result: a failure is reported under its published name. Returns Result.
-HRESULT CheckHResult(HRESULT Result, const std::string& Msg);
+HRESULT CheckHResult(HRESULT Result, std::string_view Msg);
 
 // What Release gave back: a reference still held after the last Release is reported, the
 // count standing in for the code.
-void CheckReleased(ULONG RemainingReferences, const std::string& Msg);
+void CheckReleased(ULONG RemainingReferences, std::string_view Msg);
 
 // A failure that has no code of its own (reported as code 1).
-void ReportFailure(const std::string& Msg);
+void ReportFailure(std::string_view Msg);
 
 // The program's exit code as set so far. Nothing in this system sets one, so a halt ends
 // with 0.
