@@ -127,23 +127,24 @@ double SecondsFor(benchmark::IterationCount Count, TDraw Draw) {
 
 void BenchSaverSceneFrame(benchmark::State& State) {
     TSaverFrame frame;
-    const TClock::time_point start = TClock::now();
-    for (auto _ : State) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library idiom
-        frame.DrawSaverFrame();
-        benchmark::ClobberMemory();
-    }
-    const double sceneSeconds = std::chrono::duration<double>(TClock::now() - start).count();
-
-    // The baselines, the same number of times, right after.
-    frame.PrepareBareQuad();
-    const double quadSeconds = SecondsFor(State.iterations(), [&] { frame.DrawBareQuad(); });
     std::vector<std::uint8_t> from(std::size_t{ScreenWidth} * ScreenHeight * 4, 1);
     std::vector<std::uint8_t> to(from.size());
-    const double copySeconds = SecondsFor(State.iterations(), [&] {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::DoNotOptimize(to.data());
-    });
-
+    // The scene and its baselines take turns, so that a change in the machine's load while the
+    // benchmark runs weighs on all three alike.
+    double sceneSeconds = 0;
+    double quadSeconds = 0;
+    double copySeconds = 0;
+    for (auto _ : State) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library idiom
+        sceneSeconds += SecondsFor(1, [&] { frame.DrawSaverFrame(); });
+        State.PauseTiming();
+        frame.PrepareBareQuad();
+        quadSeconds += SecondsFor(1, [&] { frame.DrawBareQuad(); });
+        copySeconds += SecondsFor(1, [&] {
+            std::memcpy(to.data(), from.data(), from.size());
+            benchmark::DoNotOptimize(to.data());
+        });
+        State.ResumeTiming();
+    }
     State.counters["ratio_to_bare_quad"] = sceneSeconds / quadSeconds;
     State.counters["ratio_to_memcpy"] = sceneSeconds / copySeconds;
 }
