@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,7 +17,9 @@ class TScratchFolder {
     TScratchFolder() {
         std::random_device random;
         const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-        const std::string prefix = std::string("pikora-") + (test ? test->name() : "test") + "-";
+        std::string prefix = std::string("pikora-") + (test ? test->name() : "test") + "-";
+        // A parameterised test's name holds a '/'.
+        std::replace(prefix.begin(), prefix.end(), '/', '_');
         std::error_code error;
         do {
             Path_ = std::filesystem::temp_directory_path() /

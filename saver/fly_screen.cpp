@@ -1,0 +1,256 @@
+#include "fly_screen.h"
+
+#include <vector>
+
+#include "cp932.h"
+#include "dg_pixel_format.h"
+#include "path_text.h"
+#include "saver_settings.h"
+#include "sx_vertex.h"
+#include "text_conversion.h"
+
+namespace {
+
+// The window's font: a bold proportional gothic with an em of 24 pixels, the banner's letters.
+constexpr TCp932Text SaverFontName{
+    "\x82l\x82r \x82o\x83S\x83V\x83"
+    "b\x83N",
+    "ＭＳ Ｐゴシック"};
+constexpr std::int32_t SaverFontHeight = -24;
+
+// Every picture's white is keyed out: white pixels become clear, all others opaque.
+constexpr D3DCOLOR KeyWhite = 0xFFFFFFFF;
+// What a keyed picture is filled with wherever it has no picture.
+constexpr D3DCOLOR ClearWhite = 0x00FFFFFF;
+
+RECT WholePicture(const TDGTexture& Texture) {
+    return RECT{0, 0, static_cast<LONG>(Texture.Width), static_cast<LONG>(Texture.Height)};
+}
+
+TSize PictureSize(const TDGTexture& Texture) {
+    return TSize{static_cast<std::int32_t>(Texture.Width),
+                 static_cast<std::int32_t>(Texture.Height)};
+}
+
+}  // namespace
+
+TFlyScreen::TFlyScreen(IFlyScreenWindow& Window, IClock& Clock, ICursor& Cursor)
+    : Window_(Window), Clock_(Clock), Cursor_(Cursor) {
+    DG_ = std::make_unique<TDGCarad>(Window_.Owner());
+    DG_->UseREFDevice = false;
+    DG_->UseSoftwareVertexProcessing = false;
+    DG_->SetDebugOption(TDGDebugOption{dgoHaltOnError});
+    DG_->Loaded();
+}
+
+TFlyScreen::~TFlyScreen() {
+    Scene_.reset();
+    TextWriter_.reset();
+    for (std::unique_ptr<TDGTexture>* texture :
+         {&TexBannerPanel_, &TexBannerText_, &TexBack_, &TexStopR_, &TexGoR_, &TexComeR_,
+          &TexStopL_, &TexGoL_, &TexComeL_}) {
+        texture->reset();
+    }
+    DG_.reset();
+}
+
+std::unique_ptr<TDGTexture> TFlyScreen::NewTexture() {
+    return std::make_unique<TDGTexture>(
+        *DG_, std::vector<D3DFORMAT>(DGAlphaFormats.begin(), DGAlphaFormats.end()), 0,
+        D3DPOOL_MANAGED, 0, "");
+}
+
+void TFlyScreen::LoadFlyImage(TDGTexture& Texture, const char* Entry) {
+    Texture.FillColor = ClearWhite;
+    Texture.LoadFromFile(Entry, ArchiveName_);
+    Texture.SetColorKey(WholePicture(Texture), KeyWhite);
+}
+
+void TFlyScreen::FormCreate(const TFlyScreenFolders& Folders, std::uint64_t Seed) {
+    // Names reach the device layer as code page 932 text, as the settings' texts do.
+    ArchiveName_ = Cp932FromUtf8(
+        Utf8FromPath((Folders.Program / "PikoraData" / "Pikora.qda").make_preferred()));
+
+    // The desktop as it is, before the window covers it.
+    Screen_ = Window_.ScreenSize();
+    {
+        const std::unique_ptr<IDGBitmap> desktop = Window_.CaptureScreen();
+        TexBack_ = NewTexture();
+        TexBack_->FillColor = ClearWhite;
+        TexBack_->LoadFromBitmap(*desktop);
+        TexBack_->SetColorKey(WholePicture(*TexBack_), KeyWhite);
+    }
+
+    Window_.CoverScreen(Screen_);
+    DG_->SetWindowMode(Screen_.Width, Screen_.Height, {}, 0, D3DSWAPEFFECT_DISCARD,
+                       D3DMULTISAMPLE_NONE, 0);
+
+    Scene_ = std::make_unique<TSXScene>(*DG_, "");
+    TextWriter_ = std::make_unique<TSXTextWriter>(*DG_, D3DFMT_A8R8G8B8, 16);
+    TextWriter_->SetFont(TSXFont{SaverFontName.Cp932, SaverFontHeight, GlyphStyleBold});
+
+    TexBannerText_ = NewTexture();
+    TexBannerPanel_ = NewTexture();
+    BannerX_ = Screen_.Width;
+
+    TexStopR_ = NewTexture();
+    TexStopL_ = NewTexture();
+    TexGoR_ = NewTexture();
+    TexGoL_ = NewTexture();
+    TexComeR_ = NewTexture();
+    TexComeL_ = NewTexture();
+    LoadFlyImage(*TexStopR_, "fly_stop_R.bmp");
+    LoadFlyImage(*TexStopL_, "fly_stop_L.bmp");
+    LoadFlyImage(*TexGoR_, "fly_go_R.bmp");
+    LoadFlyImage(*TexGoL_, "fly_go_L.bmp");
+    LoadFlyImage(*TexComeR_, "fly_come_R.bmp");
+    LoadFlyImage(*TexComeL_, "fly_come_L.bmp");
+
+    const TSaverSettings settings = ReadSaverSettings(Folders.Data);
+    UseDengon_ = settings.UseDengon;
+    PassWordText_ = settings.UsePassWord ? settings.PassWordText : std::string();
+
+    // The flies see the pictures at the sizes they really have.
+    TFlyPictureSizes pictures{};
+    for (const TFlyImage image : {fiStopR, fiStopL, fiGoR, fiGoL, fiComeR, fiComeL}) {
+        pictures[image] = PictureSize(TextureOf(image));
+    }
+    Random_.emplace(Seed);
+    Flies_.emplace(Clock_, *Random_, Cursor_, Screen_, pictures);
+    Flies_->SetFlyCount(settings.FlyCount);
+
+    if (UseDengon_ && !settings.DengonText.empty()) {
+        PrepareBanner(*TexBannerText_, settings.DengonText, *TextWriter_);
+    }
+    Flies_->StartFlyTimers();
+}
+
+TDGTexture& TFlyScreen::TextureOf(TFlyImage Image) {
+    switch (Image) {
+        case fiStopR:
+            return *TexStopR_;
+        case fiStopL:
+            return *TexStopL_;
+        case fiGoR:
+            return *TexGoR_;
+        case fiGoL:
+            return *TexGoL_;
+        case fiComeR:
+            return *TexComeR_;
+        case fiComeL:
+        default:
+            return *TexComeL_;
+    }
+}
+
+void TFlyScreen::PrepareBanner(TDGTexture& TextTexture, std::string_view Text,
+                               TSXTextWriter& Writer) {
+    if (Text.empty()) {
+        return;
+    }
+    const std::int32_t height = Writer.TextHeight(Text);
+    const std::int32_t width = Writer.TextWidth(Text);
+    TexBannerPanel_->SetSize(static_cast<std::uint32_t>(width + 3),
+                             static_cast<std::uint32_t>(height));
+    TexBannerPanel_->FillRect(WholePicture(*TexBannerPanel_), BannerPanelFill, false);
+    TextTexture.SetSize(static_cast<std::uint32_t>(Writer.TextWidth(Text) + 3),
+                        static_cast<std::uint32_t>(height));
+    TextTexture.FillRect(WholePicture(TextTexture), 0x00000000, false);
+    Writer.DrawText(0, 0, Text, TextTexture);
+}
+
+void TFlyScreen::RunFrame() {
+    Flies_->ChaseFlies();
+    Flies_->UpdateFlies();
+    RenderFrame();
+}
+
+void TFlyScreen::RenderFrame() {
+    IDirect3DDevice9* device = DG_->Device();
+    const HRESULT level = device->TestCooperativeLevel();
+    if (level == D3DERR_DEVICENOTRESET) {
+        DG_->ResetDevice();
+        return;
+    }
+    if (level != D3D_OK) {
+        return;
+    }
+    device->BeginScene();
+    DrawScene();
+    Scene_->Render();
+    device->EndScene();
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+}
+
+void TFlyScreen::DrawScene() {
+    Scene_->Clear(D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+    Window_.ProcessMessages();
+    DrawImage(*TexBack_, 0, 0, PictureColour);
+    if (UseDengon_) {
+        DrawBanner();
+    }
+    for (const TFlyRec& fly : Flies_->Flies) {
+        if (fly.State == flyLanded) {
+            DrawFly(fly);
+        }
+    }
+    for (const TFlyRec& fly : Flies_->Flies) {
+        if (fly.State > 0 && fly.State != flyLanded) {
+            DrawFly(fly);
+        }
+    }
+}
+
+void TFlyScreen::DrawBanner() {
+    const std::int32_t top = Screen_.Height / 2;
+    DrawImage(*TexBannerPanel_, BannerX_, top, BannerPanelColour);
+    DrawImage(*TexBannerText_, BannerX_, top, BannerTextColour);
+    BannerX_ -= BannerStep;
+    if (BannerX_ + static_cast<std::int32_t>(TexBannerPanel_->Width) < 0) {
+        BannerX_ = Screen_.Width;
+    }
+}
+
+void TFlyScreen::DrawFly(const TFlyRec& Fly) {
+    if (Fly.Image == fiNone) {
+        return;
+    }
+    DrawImageSized(TextureOf(Fly.Image), Fly.X, Fly.Y, Fly.Width, Fly.Height, PictureColour);
+}
+
+void TFlyScreen::DrawImage(TDGTexture& Texture, std::int32_t X, std::int32_t Y, D3DCOLOR Colour) {
+    DrawImageSized(Texture, X, Y, static_cast<std::int32_t>(Texture.Width),
+                   static_cast<std::int32_t>(Texture.Height), Colour);
+}
+
+void TFlyScreen::DrawImageSized(TDGTexture& Texture, std::int32_t X, std::int32_t Y, std::int32_t W,
+                                std::int32_t H, D3DCOLOR Colour) {
+    const float u = Texture.MaxU;
+    const float v = Texture.MaxV;
+    const auto w = static_cast<float>(W);
+    const auto h = static_cast<float>(H);
+    const std::array<TSXSpriteVertex, 4> corners{
+        MakeSpriteVertex(Colour, 0, 0, 0, 0), MakeSpriteVertex(Colour, w, 0, u, 0),
+        MakeSpriteVertex(Colour, 0, h, 0, v), MakeSpriteVertex(Colour, w, h, u, v)};
+    // Corners half a pixel up and left: Direct3D 9 samples at pixel centres, so this puts each
+    // texel on its own pixel instead of on the edge between two.
+    Scene_->DrawSprite(Vector2(static_cast<float>(X) - 0.5f, static_cast<float>(Y) - 0.5f), corners,
+                       &Texture, 2, false, true, 0.0f);
+}
+
+void TFlyScreen::FormKeyDown(std::uint16_t Key) {
+    if (!PassWordText_.empty() && Key == DeleteKey) {
+        TypedKeys_.clear();
+    }
+}
+
+void TFlyScreen::FormKeyPress(std::string_view Character) {
+    if (PassWordText_.empty()) {
+        Window_.Close();
+        return;
+    }
+    TypedKeys_ += Character;
+    if (TypedKeys_ == PassWordText_) {
+        Window_.Close();
+    }
+}

@@ -1,0 +1,124 @@
+#pragma once
+// TFlyScreen: the saver of a full-screen run, whatever window it draws in. It owns the device
+// component, the scene, the text writer, the nine textures, the flies, the banner and the keys
+// typed so far; the window only binds it to the platform (IFlyScreenWindow). The Windows program
+// runs it in a real window on Direct3D 9, the simulator and the tests on the software device.
+//
+// Set-up and tear-down follow the saver window's order exactly: the desktop is captured before
+// the window covers the screen, the device is made again at the screen's size, and everything
+// the device holds is freed before the device goes.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "dg_bitmap.h"
+#include "dg_carad.h"
+#include "dg_texture.h"
+#include "fly.h"
+#include "geometry.h"
+#include "random_generator.h"
+#include "saver_environment.h"
+#include "sx_scene.h"
+#include "sx_text_writer.h"
+
+// What the saver asks of the window it draws in and of the platform around it.
+class IFlyScreenWindow {
+  public:
+    virtual ~IFlyScreenWindow() = default;
+
+    // The window as the device component sees it.
+    virtual IDGOwnerWindow& Owner() = 0;
+    // The primary screen: its size, and a picture of what it shows now.
+    virtual TSize ScreenSize() = 0;
+    virtual std::unique_ptr<IDGBitmap> CaptureScreen() = 0;
+    // No transparent colour any more, and the bounds of the primary screen.
+    virtual void CoverScreen(TSize Screen) = 0;
+    // Dispatches the window messages that are waiting, once; key events may arrive inside.
+    virtual void ProcessMessages() = 0;
+    // Closes the window; the run ends once the frame in progress is finished.
+    virtual void Close() = 0;
+};
+
+// Where the saver's files are.
+struct TFlyScreenFolders {
+    std::filesystem::path Program;  // holds PikoraData\Pikora.qda
+    std::filesystem::path Data;     // holds Settei.ini and record.dat; may be empty
+};
+
+// Colours of the quads: multiplied into each texture's colour and alpha by the scene.
+constexpr D3DCOLOR PictureColour = 0xFFFFFFFF;
+constexpr D3DCOLOR BannerPanelColour = 0xAAFFFFFF;
+constexpr D3DCOLOR BannerTextColour = 0xAAE6E63C;
+constexpr D3DCOLOR BannerPanelFill = 0xFF535345;
+constexpr std::int32_t BannerStep = 3;   // pixels a frame, leftwards
+constexpr std::uint16_t DeleteKey = 46;  // the virtual-key code that forgets what was typed
+
+class TFlyScreen {
+  public:
+    // The window as loaded: its device component, halting on error, with a device of the
+    // window's design size. Window, Clock and Cursor must outlive the screen.
+    TFlyScreen(IFlyScreenWindow& Window, IClock& Clock, ICursor& Cursor);
+    // Frees what the device holds, in the window's order, then the device component.
+    ~TFlyScreen();
+    TFlyScreen(const TFlyScreen&) = delete;
+    TFlyScreen& operator=(const TFlyScreen&) = delete;
+
+    // The set-up: desktop picture, device at the screen's size, scene, text writer, banner and
+    // fly textures, fly pictures from the archive, settings and password, flies, banner, timers.
+    void FormCreate(const TFlyScreenFolders& Folders, std::uint64_t Seed);
+
+    // One frame of the frame loop: landed flies react to the mouse, the flies move, the frame
+    // is drawn and presented.
+    void RunFrame();
+    void RenderFrame();
+    void DrawScene();
+    void DrawImage(TDGTexture& Texture, std::int32_t X, std::int32_t Y, D3DCOLOR Colour);
+    void DrawImageSized(TDGTexture& Texture, std::int32_t X, std::int32_t Y, std::int32_t W,
+                        std::int32_t H, D3DCOLOR Colour);
+    void PrepareBanner(TDGTexture& TextTexture, std::string_view Text, TSXTextWriter& Writer);
+
+    // The key events. Character is the code page 932 bytes of the character typed.
+    void FormKeyDown(std::uint16_t Key);
+    void FormKeyPress(std::string_view Character);
+
+    TDGCarad& DG() { return *DG_; }
+    const TFlySwarm& Flies() const { return *Flies_; }
+    TFlySwarm& Flies() { return *Flies_; }
+    TSize Screen() const { return Screen_; }
+    std::int32_t BannerX() const { return BannerX_; }
+    bool UseDengon() const { return UseDengon_; }
+    bool PasswordInForce() const { return !PassWordText_.empty(); }
+    const std::string& TypedKeys() const { return TypedKeys_; }
+    const TDGTexture* BannerPanel() const { return TexBannerPanel_.get(); }
+    const TDGTexture* BannerText() const { return TexBannerText_.get(); }
+
+  private:
+    std::unique_ptr<TDGTexture> NewTexture();
+    void LoadFlyImage(TDGTexture& Texture, const char* Entry);
+    TDGTexture& TextureOf(TFlyImage Image);
+    void DrawBanner();
+    void DrawFly(const TFlyRec& Fly);
+
+    IFlyScreenWindow& Window_;
+    IClock& Clock_;
+    ICursor& Cursor_;
+    std::unique_ptr<TDGCarad> DG_;
+    std::string ArchiveName_;
+    TSize Screen_{};
+    std::unique_ptr<TSXScene> Scene_;
+    std::unique_ptr<TSXTextWriter> TextWriter_;
+    std::unique_ptr<TDGTexture> TexBack_;
+    std::unique_ptr<TDGTexture> TexStopR_, TexStopL_, TexGoR_, TexGoL_, TexComeR_, TexComeL_;
+    std::unique_ptr<TDGTexture> TexBannerText_, TexBannerPanel_;
+    std::int32_t BannerX_ = 0;
+    bool UseDengon_ = false;
+    std::string PassWordText_;
+    std::string TypedKeys_;
+    std::optional<TRandomGenerator> Random_;
+    std::optional<TFlySwarm> Flies_;
+};

@@ -1,0 +1,345 @@
+// The saver of a full-screen run on the software device: what the frames show (the desktop
+// unchanged, the banner's way across, flies over the banner and over each other), what a lost
+// device does, and which keys end the run. Frames are read as Present hands them over.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dg_device_test_support.h"
+#include "dg_saver_startup.h"
+#include "fly_screen.h"
+#include "headless_fly_screen_window.h"
+#include "password_record.h"
+#include "random_generator.h"
+#include "scripted_environment.h"
+#include "settings_file.h"
+#include "soft_d3d9.h"
+#include "soft_frame_sink.h"
+
+namespace {
+
+constexpr std::uint32_t ScreenWidth = 320;
+constexpr std::uint32_t ScreenHeight = 240;
+
+// What the user set: settings, and the password registered (none when empty).
+struct TUserSetup {
+    TSettings Settings;
+    std::string Password;
+};
+
+TUserSetup NoBanner() {
+    TUserSetup setup;
+    setup.Settings.UseDengon = false;
+    return setup;
+}
+
+TUserSetup Banner(const std::string& Text) {
+    TUserSetup setup;
+    setup.Settings.DengonText = Text;
+    return setup;
+}
+
+TUserSetup WithPassword(const std::string& Password, bool SwitchOn = true) {
+    TUserSetup setup = NoBanner();
+    setup.Settings.UsePassWord = SwitchOn;
+    setup.Password = Password;
+    return setup;
+}
+
+class TFlyScreenTest : public TDGSoftDeviceTest {
+  protected:
+    struct TWorld {
+        explicit TWorld(TDGMemoryBitmap Desktop) : Window(std::move(Desktop)) {}
+        TScriptedClock Clock{1000};
+        TFixedCursor Cursor;
+        THeadlessFlyScreenWindow Window;
+        TSoftMemoryFrameSink Frames;
+        std::unique_ptr<TFlyScreen> Screen;
+    };
+
+    void TearDown() override {
+        world_.reset();
+        EXPECT_EQ(Halts_, 0) << "the device layer reported a failure";
+        TDGSoftDeviceTest::TearDown();
+    }
+
+    // The saver started as a full-screen run with what the user set.
+    TFlyScreen& Start(const TUserSetup& Setup) {
+        const std::filesystem::path program = Scratch_.Path() / "program";
+        const std::filesystem::path data = Scratch_.Path() / "data";
+        WriteFlyArchive(program);
+        WriteSettings(data, Setup.Settings);
+        if (!Setup.Password.empty()) {
+            TPassWordRecord plain;
+            plain.Count = static_cast<std::int32_t>(Setup.Password.size());
+            for (std::size_t i = 0; i < Setup.Password.size(); ++i) {
+                plain.Codes[i] = static_cast<unsigned char>(Setup.Password[i]);
+            }
+            TRandomGenerator random(7);
+            WritePassWordRecord(data, plain, random);
+        }
+        world_ = std::make_unique<TWorld>(DesktopPicture(ScreenWidth, ScreenHeight));
+        world_->Screen =
+            std::make_unique<TFlyScreen>(world_->Window, world_->Clock, world_->Cursor);
+        world_->Screen->FormCreate(TFlyScreenFolders{program, data}, 5);
+        SoftSetFrameSink(world_->Screen->DG().Device(), &world_->Frames);
+        return *world_->Screen;
+    }
+
+    TFlyScreen& Screen() { return *world_->Screen; }
+    TSoftMemoryFrameSink& Frames() { return world_->Frames; }
+    THeadlessFlyScreenWindow& Window() { return world_->Window; }
+
+    // The last presented frame's colour at (X, Y), 0xRRGGBB.
+    std::uint32_t Shown(std::uint32_t X, std::uint32_t Y) {
+        return Frames().Pixel(X, Y) & 0xFFFFFF;
+    }
+
+    // The desktop's colour at (X, Y) as the saver shows it: keyed-out white over the white
+    // clear is white again.
+    std::uint32_t DesktopAt(std::uint32_t X, std::uint32_t Y) {
+        return Window().Desktop().Pixel(X, Y) & 0xFFFFFF;
+    }
+
+    // How many pixels of the last frame differ from the desktop.
+    int PixelsUnlikeTheDesktop() {
+        int differing = 0;
+        for (std::uint32_t y = 0; y < ScreenHeight; ++y) {
+            for (std::uint32_t x = 0; x < ScreenWidth; ++x) {
+                differing += Shown(x, y) != DesktopAt(x, y) ? 1 : 0;
+            }
+        }
+        return differing;
+    }
+
+    std::unique_ptr<TWorld> world_;
+};
+
+TEST_F(TFlyScreenTest, TheFirstFrameIsTheDesktopPixelForPixel) {
+    TFlyScreen& screen = Start(NoBanner());
+    EXPECT_EQ(Window().Captures, 1);
+    EXPECT_EQ(Window().Covered, (TSize{320, 240}));
+    EXPECT_EQ(Window().Owner().ClientWidth(), 320);
+    EXPECT_EQ(Window().Owner().ClientHeight(), 240);
+
+    screen.RunFrame();
+    ASSERT_EQ(Frames().FrameCount(), 1U);
+    ASSERT_EQ(Frames().Width(), ScreenWidth);
+    EXPECT_EQ(PixelsUnlikeTheDesktop(), 0);
+    EXPECT_EQ(Shown(0, 0), 0xFFFFFFU) << "a white spot of the desktop shows the white clear";
+}
+
+TEST_F(TFlyScreenTest, TheBannerComesInFromTheRightThreePixelsAFrameAndWrapsOnceGone) {
+    TFlyScreen& screen = Start(Banner("Hi"));
+    ASSERT_NE(screen.BannerPanel(), nullptr);
+    const auto panelWidth = static_cast<std::int32_t>(screen.BannerPanel()->Width);
+    ASSERT_GT(panelWidth, 3);
+    EXPECT_EQ(screen.BannerText()->Width, screen.BannerPanel()->Width);
+    EXPECT_EQ(screen.BannerX(), 320);
+
+    screen.RenderFrame();
+    EXPECT_EQ(screen.BannerX(), 317);
+    EXPECT_EQ(PixelsUnlikeTheDesktop(), 0) << "the first frame shows it just off the screen";
+
+    // The frame that draws it at x = 203: its panel shows over the desktop, two thirds opaque,
+    // where no letter is (the three columns added at the right).
+    for (int frame = 2; frame <= 40; ++frame) {
+        screen.RenderFrame();
+    }
+    const std::int32_t drawnAt = screen.BannerX() + 3;
+    ASSERT_EQ(drawnAt, 203);
+    const std::uint32_t x = static_cast<std::uint32_t>(drawnAt + panelWidth - 2);
+    const std::uint32_t y = ScreenHeight / 2 + 2;
+    const std::uint32_t under = DesktopAt(x, y);
+    const std::uint32_t panel[3] = {0x45, 0x53, 0x53};  // blue, green, red
+    for (int channel = 0; channel < 3; ++channel) {
+        const double d = (under >> (8 * channel)) & 0xFF;
+        const double expected = (panel[channel] * 0xAA + d * (255 - 0xAA)) / 255.0;
+        const double shown = (Shown(x, y) >> (8 * channel)) & 0xFF;
+        EXPECT_LE(std::fabs(shown - expected), 1.0) << "channel " << channel;
+    }
+    EXPECT_EQ(Shown(static_cast<std::uint32_t>(drawnAt - 1), y), DesktopAt(drawnAt - 1, y));
+    EXPECT_EQ(Shown(x, y - 3), DesktopAt(x, y - 3)) << "the banner hangs from the middle line";
+
+    // It wraps in the frame in which its right edge passes the screen's left edge.
+    std::int32_t expectedX = screen.BannerX();
+    while (expectedX - 3 + panelWidth >= 0) {
+        screen.RenderFrame();
+        expectedX -= 3;
+        ASSERT_EQ(screen.BannerX(), expectedX);
+    }
+    screen.RenderFrame();
+    EXPECT_EQ(screen.BannerX(), 320);
+}
+
+TEST_F(TFlyScreenTest, AnEmptyBannerDrawsNothingButStillMoves) {
+    TFlyScreen& screen = Start(Banner(""));
+    EXPECT_EQ(screen.BannerPanel()->Width, 0U);
+    for (int frame = 1; frame <= 106; ++frame) {
+        screen.RenderFrame();
+        ASSERT_EQ(screen.BannerX(), 320 - 3 * frame);
+    }
+    EXPECT_EQ(PixelsUnlikeTheDesktop(), 0);
+    screen.RenderFrame();  // 320 - 321 < 0
+    EXPECT_EQ(screen.BannerX(), 320);
+}
+
+TEST_F(TFlyScreenTest, FliesCoverTheBannerAndAFlyingFlyCoversALandedOne) {
+    TFlyScreen& screen = Start(Banner("Hi"));
+    // Bring the banner under where the flies will be: drawn at x = 113 in frame 70.
+    for (int frame = 1; frame < 70; ++frame) {
+        screen.RenderFrame();
+    }
+    TFlySwarm& swarm = screen.Flies();
+    swarm.SetFlyCount(2);
+    // The pictures are 37 x 29 with an elliptic body round (18, 14); each fly at 1:1.
+    swarm.Flies[0] = TFlyRec{110, 105, 37, 29, 0, 0, 0, 0, 0, 0, 0, 0, 0, fiStopR, flyLanded};
+    swarm.Flies[1] = TFlyRec{118, 110, 37, 29, 0, 0, 0, 0, 0, 0, 0, 0, 0, fiComeL, flyArriving};
+    screen.RenderFrame();
+
+    // The body colour of fly picture Seed at picture point (X, Y), as the archive holds it.
+    const auto body = [](int Seed, int X, int Y) {
+        return static_cast<std::uint32_t>((200 - 20 * Seed) << 16 | (40 + 3 * Y) << 8 |
+                                          ((10 * Seed + X) & 0xFF));
+    };
+    // In the banner's rows, on the landed fly only.
+    EXPECT_EQ(Shown(110 + 8, 105 + 16), body(0, 8, 16));
+    // Where both bodies are: the arriving fly, though its index is higher and it was the
+    // second queued, is the one in front because flying flies come after landed ones.
+    EXPECT_EQ(Shown(118 + 12, 110 + 14), body(5, 12, 14));
+
+    // Swapped indices: still the flying one in front.
+    std::swap(swarm.Flies[0], swarm.Flies[1]);
+    screen.RenderFrame();
+    EXPECT_EQ(Shown(118 + 12, 110 + 14), body(5, 12, 14));
+}
+
+TEST_F(TFlyScreenTest, WhileTheDeviceIsLostTheFliesMoveAndThePictureComesBackAfterTheReset) {
+    TFlyScreen& screen = Start(NoBanner());
+    // Every fly waits at most 25 s: after that they are all on their way.
+    world_->Clock.Time += 26000;
+    screen.RunFrame();
+    const UINT framesBefore = Frames().FrameCount();
+    std::vector<std::int32_t> xsBefore;
+    for (const TFlyRec& fly : screen.Flies().Flies) {
+        ASSERT_EQ(fly.State, flyArriving);
+        xsBefore.push_back(fly.X);
+    }
+
+    SoftLoseDevice(screen.DG().Device(), 100);
+    for (int frame = 0; frame < 100; ++frame) {
+        world_->Clock.Time += 25;
+        screen.RunFrame();
+    }
+    EXPECT_EQ(Frames().FrameCount(), framesBefore) << "nothing is presented while lost";
+    int moved = 0;
+    for (std::size_t i = 0; i < xsBefore.size(); ++i) {
+        moved += screen.Flies().Flies[i].X != xsBefore[i] ? 1 : 0;
+    }
+    EXPECT_EQ(moved, static_cast<int>(xsBefore.size())) << "the flies kept moving behind it";
+
+    screen.RunFrame();  // not reset: the reset, and nothing drawn
+    EXPECT_EQ(Frames().FrameCount(), framesBefore);
+    // Flies out of the way, so the whole picture can be compared.
+    screen.Flies().SetFlyCount(0);
+    screen.RunFrame();
+    EXPECT_EQ(Frames().FrameCount(), framesBefore + 1);
+    EXPECT_EQ(PixelsUnlikeTheDesktop(), 0);
+}
+
+// The keys a user presses, in order: a key-down with its virtual-key code, or a character.
+struct TKey {
+    std::uint16_t Down = 0;
+    std::string Character;
+};
+TKey Down(std::uint16_t Code) {
+    return TKey{Code, ""};
+}
+TKey Press(std::string Character) {
+    return TKey{0, std::move(Character)};
+}
+
+struct TLeavingCase {
+    const char* Name;
+    TUserSetup Setup;
+    std::vector<TKey> Keys;
+    int ClosesAfter;  // the 1-based key that ends the run; 0: none does
+};
+
+class TFlyScreenLeavingTest : public TFlyScreenTest,
+                              public testing::WithParamInterface<TLeavingCase> {};
+
+TEST_P(TFlyScreenLeavingTest, OnlyTheRightKeysEndTheRun) {
+    const TLeavingCase& c = GetParam();
+    TFlyScreen& screen = Start(c.Setup);
+    int closedAfter = 0;
+    for (std::size_t i = 0; i < c.Keys.size(); ++i) {
+        if (c.Keys[i].Down != 0) {
+            screen.FormKeyDown(c.Keys[i].Down);
+        } else {
+            screen.FormKeyPress(c.Keys[i].Character);
+        }
+        if (Window().Closes > 0 && closedAfter == 0) {
+            closedAfter = static_cast<int>(i) + 1;
+        }
+    }
+    EXPECT_EQ(closedAfter, c.ClosesAfter);
+}
+
+constexpr std::uint16_t Shift = 16;
+constexpr std::uint16_t LeftArrow = 37;
+constexpr std::uint16_t F1 = 112;
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TFlyScreenLeavingTest,
+    testing::Values(
+        TLeavingCase{"KeysWithoutACharacterDoNothing",
+                     NoBanner(),
+                     {Down(Shift), Down(LeftArrow), Down(F1), Down(DeleteKey)},
+                     0},
+        TLeavingCase{"ALetter", NoBanner(), {Down(Shift), Press("a")}, 2},
+        TLeavingCase{"Space", NoBanner(), {Press(" ")}, 1},
+        TLeavingCase{"Enter", NoBanner(), {Press("\r")}, 1},
+        TLeavingCase{"Escape", NoBanner(), {Press("\x1b")}, 1},
+        TLeavingCase{"Backspace", NoBanner(), {Press("\b")}, 1},
+        TLeavingCase{"ThePassword", WithPassword("abc"), {Press("a"), Press("b"), Press("c")}, 3},
+        TLeavingCase{"AWrongFirstLetter",
+                     WithPassword("abc"),
+                     {Press("x"), Press("a"), Press("b"), Press("c")},
+                     0},
+        TLeavingCase{"AWrongLetterThenDelete",
+                     WithPassword("abc"),
+                     {Press("x"), Down(DeleteKey), Press("a"), Press("b"), Press("c")},
+                     5},
+        TLeavingCase{"BackspaceIsACharacter",
+                     WithPassword("abc"),
+                     {Press("a"), Press("b"), Press("x"), Press("\b"), Press("c")},
+                     0},
+        TLeavingCase{"CaseMatters", WithPassword("abc"), {Press("A"), Press("B"), Press("C")}, 0},
+        TLeavingCase{"ASwitchWithoutARecordMeansNoPassword",
+                     [] {
+                         TUserSetup setup = NoBanner();
+                         setup.Settings.UsePassWord = true;
+                         return setup;
+                     }(),
+                     {Press("q")},
+                     1},
+        TLeavingCase{
+            "ARecordWithTheSwitchOffMeansNoPassword", WithPassword("abc", false), {Press("q")}, 1}),
+    [](const testing::TestParamInfo<TLeavingCase>& Info) { return Info.param.Name; });
+
+TEST_F(TFlyScreenTest, AKeyPressedInsideAFrameEndsTheRunAndTheFrameIsStillPresented) {
+    TFlyScreen& screen = Start(NoBanner());
+    Window().OnMessages = [&] { screen.FormKeyPress("a"); };
+    screen.RunFrame();
+    EXPECT_EQ(Window().Closes, 1);
+    EXPECT_EQ(Frames().FrameCount(), 1U);
+}
+
+}  // namespace
