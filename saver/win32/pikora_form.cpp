@@ -1,14 +1,55 @@
 #include "pikora_form.h"
 
-#include "fly_pictures.h"
+#include <string>
 
-namespace {
-// The number of flies until the settings are read.
-constexpr int32_t DefaultFlyCount = 3;
-}  // namespace
+#include "cp932.h"
+#include "data_folder.h"
+#include "documents_folder.h"
+#include "forms/application.h"
+#include "program_folder.h"
+#include "win32_screen_capture.h"
+
+void TPikoraOwnerWindow::PlaceNotTopMostAndShow(std::int32_t Left, std::int32_t Top,
+                                                std::int32_t Width, std::int32_t Height) {
+    if (ShowWhenPlaced) {
+        Window_.PlaceNotTopMostAndShow(Left, Top, Width, Height);
+    } else {
+        SetWindowPos(Window_.Handle(), HWND_NOTOPMOST, Left, Top, Width, Height, SWP_NOACTIVATE);
+    }
+}
+
+IDGOwnerWindow& TPikoraFormBinding::Owner() {
+    if (!Owner_) {
+        Owner_.emplace(Form_.Handle());
+    }
+    return *Owner_;
+}
+
+TSize TPikoraFormBinding::ScreenSize() {
+    // The primary screen only, in real pixels (the program is per-monitor DPI aware).
+    return TSize{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+std::unique_ptr<IDGBitmap> TPikoraFormBinding::CaptureScreen() {
+    const TSize screen = ScreenSize();
+    return CapturePrimaryScreen(screen.Width, screen.Height);
+}
+
+void TPikoraFormBinding::CoverScreen(TSize Screen) {
+    Form_.SetBounds(0, 0, Screen.Width, Screen.Height);
+}
+
+void TPikoraFormBinding::ProcessMessages() {
+    Form_.Application().ProcessMessages();
+}
+
+void TPikoraFormBinding::Close() {
+    Form_.Close();
+}
 
 TPikoraForm::TPikoraForm(TApplication& Application)
     : TForm(Application, L"TPikoraForm"),
+      Binding_(*this),
       FrameLoop_(Clock_, Sleeper_),
       ApplicationEvents1_(Application) {
     SetCaption(L"PikoraForm");
@@ -19,38 +60,47 @@ TPikoraForm::TPikoraForm(TApplication& Application)
 }
 
 void TPikoraForm::FormCreate() {
-    // The primary screen only, in real pixels (the program is per-monitor DPI aware).
-    const TSize screen{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    SetBounds(0, 0, screen.Width, screen.Height);
-
-    Random_.emplace(Clock_.Now());
-    Flies_.emplace(Clock_, *Random_, Cursor_, screen, DrawnFlyPictureSizes);
-    Flies_->SetFlyCount(DefaultFlyCount);
-    Flies_->StartFlyTimers();
+    // The window as loaded gets its device at the design size; then the saver's own set-up.
+    Screen_ = std::make_unique<TFlyScreen>(Binding_, Clock_, Cursor_);
+    Screen_->FormCreate(TFlyScreenFolders{ProgramFolder(), DataFolderIn(DocumentsFolder(Handle()))},
+                        Clock_.Now());
+    // One frame drawn while the window is still hidden makes the device upload the pictures
+    // and set itself up, which on some systems takes a second; then the window is shown and
+    // the first idle event's frame follows at once, so the screen never shows it empty.
+    Screen_->RenderFrame();
+    SetWindowPos(Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
 }
 
-void TPikoraForm::FormKeyDown(WORD& /*Key*/) {
-    // Only a password in force gives a key-down meaning (Delete forgets what was typed).
+void TPikoraForm::FormDestroy() {
+    // Everything the device holds, and the device, go while the window still exists.
+    Screen_.reset();
 }
 
-void TPikoraForm::FormKeyPress(wchar_t& /*Key*/) {
-    // No password exists yet: any key that yields a character ends the saver.
-    Close();
+void TPikoraForm::FormKeyDown(WORD& Key) {
+    if (Screen_) {
+        Screen_->FormKeyDown(Key);
+    }
+}
+
+void TPikoraForm::FormKeyPress(wchar_t& Key) {
+    if (Screen_) {
+        // The character as the saver keeps typed keys: its code page 932 bytes.
+        Screen_->FormKeyPress(Cp932FromCodePoints(std::u32string(1, static_cast<char32_t>(Key))));
+    }
+}
+
+LRESULT TPikoraForm::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
+    if (Message == WM_ERASEBKGND) {
+        // Direct3D paints the whole window; erasing it black first would flash between the
+        // moment it is shown and the first frame.
+        return 1;
+    }
+    return TForm::WindowProc(Message, WParam, LParam);
 }
 
 void TPikoraForm::ApplicationEvents1Idle(bool& Done) {
-    if (!Flies_) {
+    if (!Screen_) {
         return;
     }
-    FrameLoop_.Idle(
-        [this] {
-            Flies_->ChaseFlies();
-            Flies_->UpdateFlies();
-            RenderFrame();
-        },
-        Done);
-}
-
-void TPikoraForm::RenderFrame() {
-    // Nothing is drawn yet: the window's black background stands for the frame.
+    FrameLoop_.Idle([this] { Screen_->RunFrame(); }, Done);
 }

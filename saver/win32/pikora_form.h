@@ -1,15 +1,61 @@
 #pragma once
-// The saver window of a full-screen run: a borderless window over the primary screen, the
-// flies and the frame loop that runs them from the application's idle event.
+// The saver window of a full-screen run: a borderless window over the primary screen that binds
+// the saver (TFlyScreen) to Win32 — its device draws into this window, the desktop comes from
+// GDI, keys come from the window's events — and runs its frames from the application's idle
+// event.
 
+#include <memory>
 #include <optional>
 
-#include "fly.h"
+#include "fly_screen.h"
 #include "forms/application_events.h"
 #include "forms/form.h"
 #include "frame_loop.h"
-#include "random_generator.h"
+#include "win32_owner_window.h"
 #include "win32_saver_services.h"
+
+class TPikoraForm;
+
+// The form as the device component's owner, except that it stays hidden until the saver is
+// ready to draw: the component shows its window whenever it makes a device, and shown before
+// the desktop is captured the empty window would be in the picture; shown while the pictures
+// are loading, it would cover the screen with black until the first frame.
+class TPikoraOwnerWindow final : public IDGOwnerWindow {
+  public:
+    explicit TPikoraOwnerWindow(HWND Window) : Window_(Window) {}
+
+    HWND Handle() const override { return Window_.Handle(); }
+    std::int32_t ClientWidth() const override { return Window_.ClientWidth(); }
+    std::int32_t ClientHeight() const override { return Window_.ClientHeight(); }
+    std::int32_t OuterWidth() const override { return Window_.OuterWidth(); }
+    std::int32_t OuterHeight() const override { return Window_.OuterHeight(); }
+    std::int32_t Left() const override { return Window_.Left(); }
+    std::int32_t Top() const override { return Window_.Top(); }
+    void PlaceNotTopMostAndShow(std::int32_t Left, std::int32_t Top, std::int32_t Width,
+                                std::int32_t Height) override;
+
+    bool ShowWhenPlaced = false;
+
+  private:
+    TWin32OwnerWindow Window_;
+};
+
+// What the saver asks of its window, answered by the form.
+class TPikoraFormBinding final : public IFlyScreenWindow {
+  public:
+    explicit TPikoraFormBinding(TPikoraForm& Form) : Form_(Form) {}
+
+    IDGOwnerWindow& Owner() override;
+    TSize ScreenSize() override;
+    std::unique_ptr<IDGBitmap> CaptureScreen() override;
+    void CoverScreen(TSize Screen) override;
+    void ProcessMessages() override;
+    void Close() override;
+
+  private:
+    TPikoraForm& Form_;
+    std::optional<TPikoraOwnerWindow> Owner_;
+};
 
 class TPikoraForm : public TForm {
   public:
@@ -17,22 +63,23 @@ class TPikoraForm : public TForm {
 
   protected:
     void FormCreate() override;
+    void FormDestroy() override;
     void FormKeyDown(WORD& Key) override;
     void FormKeyPress(wchar_t& Key) override;
+    LRESULT WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) override;
 
   private:
+    friend class TPikoraFormBinding;
+
     void ApplicationEvents1Idle(bool& Done);
-    void RenderFrame();
 
     // First member, last to go: the 1 ms resolution outlives everything that reads the clock.
     TTimerResolution TimerResolution_;
     TWin32Clock Clock_;
     TWin32Sleeper Sleeper_;
     TWin32Cursor Cursor_;
-    // Both exist from FormCreate on: the generator is seeded from the clock there, and the
-    // flies need the screen's size.
-    std::optional<TRandomGenerator> Random_;
-    std::optional<TFlySwarm> Flies_;
+    TPikoraFormBinding Binding_;
+    std::unique_ptr<TFlyScreen> Screen_;
     TFrameLoop FrameLoop_;
     TApplicationEvents ApplicationEvents1_;
 };

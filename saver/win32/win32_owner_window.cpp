@@ -32,17 +32,23 @@ std::int32_t TWin32OwnerWindow::OuterHeight() const {
     return rect.bottom - rect.top;
 }
 
-// Left and top as the parent sees them: screen coordinates for a top-level window.
-std::int32_t TWin32OwnerWindow::Left() const {
+// Left and top as SetWindowPos takes them: from the parent's client area for a child window,
+// screen coordinates for a top-level one (whose GetParent would name its owner instead).
+POINT TWin32OwnerWindow::Position() const {
     RECT rect = OuterRect();
-    MapWindowPoints(HWND_DESKTOP, GetParent(Window_), reinterpret_cast<POINT*>(&rect), 1);
-    return rect.left;
+    if ((GetWindowLongW(Window_, GWL_STYLE) & WS_CHILD) != 0) {
+        MapWindowPoints(HWND_DESKTOP, GetAncestor(Window_, GA_PARENT),
+                        reinterpret_cast<POINT*>(&rect), 1);
+    }
+    return POINT{rect.left, rect.top};
+}
+
+std::int32_t TWin32OwnerWindow::Left() const {
+    return Position().x;
 }
 
 std::int32_t TWin32OwnerWindow::Top() const {
-    RECT rect = OuterRect();
-    MapWindowPoints(HWND_DESKTOP, GetParent(Window_), reinterpret_cast<POINT*>(&rect), 1);
-    return rect.top;
+    return Position().y;
 }
 
 void TWin32OwnerWindow::PlaceNotTopMostAndShow(std::int32_t Left, std::int32_t Top,

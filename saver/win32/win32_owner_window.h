@@ -26,6 +26,7 @@ class TWin32OwnerWindow : public IDGOwnerWindow {
   private:
     RECT ClientRect() const;
     RECT OuterRect() const;
+    POINT Position() const;
 
     HWND Window_;
 };

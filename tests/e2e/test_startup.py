@@ -26,7 +26,7 @@ class StartupTest(harness.WineTestCase):
     def start_saver(self, *arguments):
         return self.session.start(SAVER, *arguments)
 
-    def test_full_screen_covers_the_screen_until_a_character_key(self):
+    def test_full_screen_shows_the_desktop_unchanged_until_a_character_key(self):
         saver = self.start_saver("/s")
         window = self.session.wait_for_window(SAVER_CAPTION)
         self.assertIsNotNone(window, "the saver window never showed")
@@ -35,8 +35,15 @@ class StartupTest(harness.WineTestCase):
         time.sleep(2)
         self.assertIsNone(saver.poll(), "the saver ended by itself")
         shot = self.session.screenshot("full-screen")
-        self.assertEqual(shot.count(harness.DESKTOP_COLOUR), 0,
-                         "the desktop shows through the saver window")
+        # The desktop's picture, unchanged, everywhere but in the banner's band (from the middle
+        # line down), where the banner has come in from the right by now.
+        middle = harness.SCREEN_HEIGHT // 2
+        band = (0, middle, harness.SCREEN_WIDTH, middle + 40)
+        above = (0, 0, harness.SCREEN_WIDTH, middle)
+        self.assertEqual(shot.count(harness.DESKTOP_COLOUR, above),
+                         harness.SCREEN_WIDTH * middle, "the picture above the banner changed")
+        self.assertLess(shot.count(harness.DESKTOP_COLOUR, band), harness.SCREEN_WIDTH * 40,
+                        "no banner came in")
 
         # Mouse moves and keys that yield no character leave it running.
         self.session.move_mouse(100, 100)
