@@ -34,12 +34,13 @@ TSize PictureSize(const TDGTexture& Texture) {
 
 }  // namespace
 
-TFlyScreen::TFlyScreen(IFlyScreenWindow& Window, IClock& Clock, ICursor& Cursor)
+TFlyScreen::TFlyScreen(IFlyScreenWindow& Window, IClock& Clock, ICursor& Cursor,
+                       TDGDebugOption Options)
     : Window_(Window), Clock_(Clock), Cursor_(Cursor) {
     DG_ = std::make_unique<TDGCarad>(Window_.Owner());
     DG_->UseREFDevice = false;
     DG_->UseSoftwareVertexProcessing = false;
-    DG_->SetDebugOption(TDGDebugOption{dgoHaltOnError});
+    DG_->SetDebugOption(Options);
     DG_->Loaded();
 }
 

@@ -60,9 +60,11 @@ constexpr std::uint16_t DeleteKey = 46;  // the virtual-key code that forgets wh
 
 class TFlyScreen {
   public:
-    // The window as loaded: its device component, halting on error, with a device of the
-    // window's design size. Window, Clock and Cursor must outlive the screen.
-    TFlyScreen(IFlyScreenWindow& Window, IClock& Clock, ICursor& Cursor);
+    // The window as loaded: its device component, halting on error (and logging only when a
+    // test asks for it), with a device of the window's design size. Window, Clock and Cursor
+    // must outlive the screen.
+    TFlyScreen(IFlyScreenWindow& Window, IClock& Clock, ICursor& Cursor,
+               TDGDebugOption Options = TDGDebugOption{dgoHaltOnError});
     // Frees what the device holds, in the window's order, then the device component.
     ~TFlyScreen();
     TFlyScreen(const TFlyScreen&) = delete;

@@ -1,8 +1,9 @@
 #pragma once
 // The saver window's device component and its nine textures, made and freed in the order and
-// the way the window does it at start and at the end, on a headless window over the software
-// device. The scene and the text writer are not part of it: the banner's letters are stood in
-// for by a few texels written through the texture's own lock.
+// the way the saver (TFlyScreen) does it at start and at the end, on a headless window over the
+// software device, for the device layer's own tests. The scene and the text writer are not part
+// of it: the banner's letters are stood in for by a few texels written through the texture's
+// own lock.
 
 #include <cstdint>
 #include <filesystem>

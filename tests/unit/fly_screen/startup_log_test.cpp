@@ -7,6 +7,9 @@
 
 #include "dg_device_test_support.h"
 #include "dg_saver_startup.h"
+#include "fly_screen.h"
+#include "headless_fly_screen_window.h"
+#include "scripted_environment.h"
 #include "soft_d3d9.h"
 #include "text_conversion.h"
 
@@ -25,13 +28,17 @@ using TDGStartupLogTest = TDGSoftDeviceTest;
 
 // The whole log of the saver's start-up and end, with every line written: the device made at
 // the window's design size and again at the screen's, the desktop picture kept through that,
-// the fly pictures from the archive, the banner, the textures freed in the window's order, then
-// the component. A wrong text, order or indentation shows as the first line that differs.
+// the scene, the fly pictures from the archive, the banner, everything freed in the window's
+// order, then the component. A wrong text, order or indentation shows as the first line that
+// differs. No data folder: the default settings, with the banner on.
 TEST_F(TDGStartupLogTest, StartUpAndEndOfTheSaverWindowWriteTheseLines) {
     const std::string archive = WriteFlyArchive(Scratch_.Path());
     {
-        TSaverStartup saver(archive, DefaultDGDebugOption);
-        saver.FormCreate(DesktopPicture(1024, 768));
+        TScriptedClock clock;
+        TFixedCursor cursor;
+        THeadlessFlyScreenWindow window(DesktopPicture(1024, 768));
+        TFlyScreen saver(window, clock, cursor, DefaultDGDebugOption);
+        saver.FormCreate(TFlyScreenFolders{Scratch_.Path(), {}}, 1);
     }
 
     // Every texture is in the managed pool, so none takes from the device's texture memory:
@@ -105,7 +112,7 @@ TEST_F(TDGStartupLogTest, StartUpAndEndOfTheSaverWindowWriteTheseLines) {
         "#00060 |   ",
         "#00061 | ■■■Windowモードへ移行しました■■■",
         "#00062 | ",
-        "#00063 | DGCaradリソース(TDGTexture)を登録します ID は 1() です",
+        "#00063 | DGCaradリソース(TSXScene)を登録します ID は 1() です",
         "#00064 | DGCaradリソース(TDGTexture)を登録します ID は 2() です",
         "#00065 | DGCaradリソース(TDGTexture)を登録します ID は 3() です",
         "#00066 | DGCaradリソース(TDGTexture)を登録します ID は 4() です",
@@ -113,59 +120,61 @@ TEST_F(TDGStartupLogTest, StartUpAndEndOfTheSaverWindowWriteTheseLines) {
         "#00068 | DGCaradリソース(TDGTexture)を登録します ID は 6() です",
         "#00069 | DGCaradリソース(TDGTexture)を登録します ID は 7() です",
         "#00070 | DGCaradリソース(TDGTexture)を登録します ID は 8() です",
-        "#00071 | ID 3() のテクスチャに、QDAファイル{archive} から ID fly_stop_R.bmp を読み込みます",
-        "#00072 | 使用されるフォーマットは A8R8G8B8 です",
-        "#00073 | 残りテクスチャ容量は、約{megabytes}メガです",
-        "#00074 | ID 4() のテクスチャに、QDAファイル{archive} から ID fly_stop_L.bmp を読み込みます",
-        "#00075 | 使用されるフォーマットは A8R8G8B8 です",
-        "#00076 | 残りテクスチャ容量は、約{megabytes}メガです",
-        "#00077 | ID 5() のテクスチャに、QDAファイル{archive} から ID fly_go_R.bmp を読み込みます",
-        "#00078 | 使用されるフォーマットは A8R8G8B8 です",
-        "#00079 | 残りテクスチャ容量は、約{megabytes}メガです",
-        "#00080 | ID 6() のテクスチャに、QDAファイル{archive} から ID fly_go_L.bmp を読み込みます",
-        "#00081 | 使用されるフォーマットは A8R8G8B8 です",
-        "#00082 | 残りテクスチャ容量は、約{megabytes}メガです",
-        "#00083 | ID 7() のテクスチャに、QDAファイル{archive} から ID fly_come_R.bmp を読み込みます",
-        "#00084 | 使用されるフォーマットは A8R8G8B8 です",
-        "#00085 | 残りテクスチャ容量は、約{megabytes}メガです",
-        "#00086 | ID 8() のテクスチャに、QDAファイル{archive} から ID fly_come_L.bmp を読み込みます",
-        "#00087 | 使用されるフォーマットは A8R8G8B8 です",
-        "#00088 | 残りテクスチャ容量は、約{megabytes}メガです",
-        "#00089 | 使用されるフォーマットは A8R8G8B8 です",
-        "#00090 | 残りテクスチャ容量は、約{megabytes}メガです",
-        "#00091 | 使用されるフォーマットは A8R8G8B8 です",
-        "#00092 | 残りテクスチャ容量は、約{megabytes}メガです",
-        "#00093 | テクスチャオブジェクトを解放します",
-        "#00094 | DGCaradリソース(TDGTexture) : ID 2() を登録解除します",
+        "#00071 | DGCaradリソース(TDGTexture)を登録します ID は 9() です",
+        "#00072 | ID 4() のテクスチャに、QDAファイル{archive} から ID fly_stop_R.bmp を読み込みます",
+        "#00073 | 使用されるフォーマットは A8R8G8B8 です",
+        "#00074 | 残りテクスチャ容量は、約{megabytes}メガです",
+        "#00075 | ID 5() のテクスチャに、QDAファイル{archive} から ID fly_stop_L.bmp を読み込みます",
+        "#00076 | 使用されるフォーマットは A8R8G8B8 です",
+        "#00077 | 残りテクスチャ容量は、約{megabytes}メガです",
+        "#00078 | ID 6() のテクスチャに、QDAファイル{archive} から ID fly_go_R.bmp を読み込みます",
+        "#00079 | 使用されるフォーマットは A8R8G8B8 です",
+        "#00080 | 残りテクスチャ容量は、約{megabytes}メガです",
+        "#00081 | ID 7() のテクスチャに、QDAファイル{archive} から ID fly_go_L.bmp を読み込みます",
+        "#00082 | 使用されるフォーマットは A8R8G8B8 です",
+        "#00083 | 残りテクスチャ容量は、約{megabytes}メガです",
+        "#00084 | ID 8() のテクスチャに、QDAファイル{archive} から ID fly_come_R.bmp を読み込みます",
+        "#00085 | 使用されるフォーマットは A8R8G8B8 です",
+        "#00086 | 残りテクスチャ容量は、約{megabytes}メガです",
+        "#00087 | ID 9() のテクスチャに、QDAファイル{archive} から ID fly_come_L.bmp を読み込みます",
+        "#00088 | 使用されるフォーマットは A8R8G8B8 です",
+        "#00089 | 残りテクスチャ容量は、約{megabytes}メガです",
+        "#00090 | 使用されるフォーマットは A8R8G8B8 です",
+        "#00091 | 残りテクスチャ容量は、約{megabytes}メガです",
+        "#00092 | 使用されるフォーマットは A8R8G8B8 です",
+        "#00093 | 残りテクスチャ容量は、約{megabytes}メガです",
+        "#00094 | DGCaradリソース(TSXScene) : ID 1() を登録解除します",
         "#00095 | テクスチャオブジェクトを解放します",
-        "#00096 | DGCaradリソース(TDGTexture) : ID 1() を登録解除します",
+        "#00096 | DGCaradリソース(TDGTexture) : ID 3() を登録解除します",
         "#00097 | テクスチャオブジェクトを解放します",
-        "#00098 | DGCaradリソース(TDGTexture) : ID 0() を登録解除します",
+        "#00098 | DGCaradリソース(TDGTexture) : ID 2() を登録解除します",
         "#00099 | テクスチャオブジェクトを解放します",
-        "#00100 | DGCaradリソース(TDGTexture) : ID 3() を登録解除します",
+        "#00100 | DGCaradリソース(TDGTexture) : ID 0() を登録解除します",
         "#00101 | テクスチャオブジェクトを解放します",
-        "#00102 | DGCaradリソース(TDGTexture) : ID 5() を登録解除します",
+        "#00102 | DGCaradリソース(TDGTexture) : ID 4() を登録解除します",
         "#00103 | テクスチャオブジェクトを解放します",
-        "#00104 | DGCaradリソース(TDGTexture) : ID 7() を登録解除します",
+        "#00104 | DGCaradリソース(TDGTexture) : ID 6() を登録解除します",
         "#00105 | テクスチャオブジェクトを解放します",
-        "#00106 | DGCaradリソース(TDGTexture) : ID 4() を登録解除します",
+        "#00106 | DGCaradリソース(TDGTexture) : ID 8() を登録解除します",
         "#00107 | テクスチャオブジェクトを解放します",
-        "#00108 | DGCaradリソース(TDGTexture) : ID 6() を登録解除します",
+        "#00108 | DGCaradリソース(TDGTexture) : ID 5() を登録解除します",
         "#00109 | テクスチャオブジェクトを解放します",
-        "#00110 | DGCaradリソース(TDGTexture) : ID 8() を登録解除します",
-        "#00111 | ",
-        "#00112 | ■■■お別れの時がやってまいりました■■■",
-        "#00113 |   DGCaradオブジェクトの解放に伴い、全ての関連オブジェクトを解放します",
-        "#00114 |   ",
-        "#00115 |   ■■■Direct3Dデバイスを解放します■■■",
-        "#00116 |     全てのDGCaradリソースを解放します",
-        "#00117 |     バックバッファを解放します",
-        "#00118 |     Direct3DDeviceオブジェクトの解放を行います",
-        "#00119 |   ■■■Direct3Dデバイスを解放しました■■■",
-        "#00120 |   ",
-        "#00121 |   Direct3Dオブジェクトの解放を行います",
-        "#00122 | ■■■それではごきげんよう■■■",
-        "#00123 | ",
+        "#00110 | DGCaradリソース(TDGTexture) : ID 7() を登録解除します",
+        "#00111 | テクスチャオブジェクトを解放します",
+        "#00112 | DGCaradリソース(TDGTexture) : ID 9() を登録解除します",
+        "#00113 | ",
+        "#00114 | ■■■お別れの時がやってまいりました■■■",
+        "#00115 |   DGCaradオブジェクトの解放に伴い、全ての関連オブジェクトを解放します",
+        "#00116 |   ",
+        "#00117 |   ■■■Direct3Dデバイスを解放します■■■",
+        "#00118 |     全てのDGCaradリソースを解放します",
+        "#00119 |     バックバッファを解放します",
+        "#00120 |     Direct3DDeviceオブジェクトの解放を行います",
+        "#00121 |   ■■■Direct3Dデバイスを解放しました■■■",
+        "#00122 |   ",
+        "#00123 |   Direct3Dオブジェクトの解放を行います",
+        "#00124 | ■■■それではごきげんよう■■■",
+        "#00125 | ",
     };
     // clang-format on
 
