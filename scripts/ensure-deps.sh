@@ -8,8 +8,8 @@ set -euo pipefail
 purpose=${1:-test}
 
 run_packages=(
-  cmake make g++ python3 pkg-config libfreetype-dev
-  g++-mingw-w64-x86-64
+  cmake make g++ python3 pkg-config libfreetype-dev zlib1g-dev
+  g++-mingw-w64-x86-64 libz-mingw-w64-dev
   wine wine64 fonts-wine fonts-ipafont-gothic locales
   xvfb xdotool imagemagick x11-apps x11-utils x11-xserver-utils
   libgl1 libglx-mesa0 libgl1-mesa-dri

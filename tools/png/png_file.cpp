@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 namespace {
 
 std::uint32_t Crc32(std::span<const std::uint8_t> Bytes) {
@@ -44,29 +46,14 @@ void PutChunk(std::vector<std::uint8_t>& Out, const char (&Type)[5],
     PutBig32(Out, Crc32(std::span(Out).subspan(typeAt)));
 }
 
-// A zlib stream of stored deflate blocks (at most 65535 bytes each) with its Adler-32.
-std::vector<std::uint8_t> StoredZlib(std::span<const std::uint8_t> Raw) {
-    std::vector<std::uint8_t> out{0x78, 0x01};
-    std::size_t at = 0;
-    do {
-        const std::size_t length = std::min<std::size_t>(Raw.size() - at, 65535);
-        const bool last = at + length == Raw.size();
-        out.push_back(last ? 1 : 0);
-        out.push_back(static_cast<std::uint8_t>(length));
-        out.push_back(static_cast<std::uint8_t>(length >> 8));
-        out.push_back(static_cast<std::uint8_t>(~length));
-        out.push_back(static_cast<std::uint8_t>(~length >> 8));
-        out.insert(out.end(), Raw.begin() + static_cast<std::ptrdiff_t>(at),
-                   Raw.begin() + static_cast<std::ptrdiff_t>(at + length));
-        at += length;
-    } while (at < Raw.size());
-    std::uint32_t a = 1;
-    std::uint32_t b = 0;
-    for (const std::uint8_t byte : Raw) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
+// The pixel rows as a zlib stream, as PNG's IDAT carries them.
+std::vector<std::uint8_t> Compressed(std::span<const std::uint8_t> Raw) {
+    uLongf size = compressBound(static_cast<uLong>(Raw.size()));
+    std::vector<std::uint8_t> out(size);
+    if (compress2(out.data(), &size, Raw.data(), static_cast<uLong>(Raw.size()), 6) != Z_OK) {
+        throw std::runtime_error("WritePngFile: the pixels cannot be compressed");
     }
-    PutBig32(out, (b << 16) | a);
+    out.resize(size);
     return out;
 }
 
@@ -95,7 +82,7 @@ void WritePngFile(const std::filesystem::path& Path, std::uint32_t Width, std::u
     PutBig32(header, Height);
     header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, filters, no interlace
     PutChunk(file, "IHDR", header);
-    PutChunk(file, "IDAT", StoredZlib(raw));
+    PutChunk(file, "IDAT", Compressed(raw));
     PutChunk(file, "IEND", {});
 
     std::ofstream out(Path, std::ios::binary);

@@ -1,7 +1,6 @@
 #pragma once
 // Pictures as PNG files, for people to look at: the frames the simulator and the tests draw.
-// Deflate's stored blocks carry the pixels uncompressed, which every viewer reads and which
-// needs no compression library.
+// Rows are written unfiltered and compressed with zlib.
 
 #include <cstdint>
 #include <filesystem>
