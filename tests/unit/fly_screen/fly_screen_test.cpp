@@ -55,7 +55,12 @@ TUserSetup WithPassword(const std::string& Password, bool SwitchOn = true) {
 class TFlyScreenTest : public TDGSoftDeviceTest {
   protected:
     struct TWorld {
-        explicit TWorld(TDGMemoryBitmap Desktop) : Window(std::move(Desktop)) {}
+        explicit TWorld(std::shared_ptr<const TDGMemoryBitmap> Picture)
+            : Desktop(std::move(Picture)),
+              Window(TSize{static_cast<std::int32_t>(Desktop->Width()),
+                           static_cast<std::int32_t>(Desktop->Height())},
+                     Desktop) {}
+        std::shared_ptr<const TDGMemoryBitmap> Desktop;
         TScriptedClock Clock{1000};
         TFixedCursor Cursor;
         THeadlessFlyScreenWindow Window;
@@ -84,7 +89,8 @@ class TFlyScreenTest : public TDGSoftDeviceTest {
             TRandomGenerator random(7);
             WritePassWordRecord(data, plain, random);
         }
-        world_ = std::make_unique<TWorld>(DesktopPicture(ScreenWidth, ScreenHeight));
+        world_ = std::make_unique<TWorld>(
+            std::make_shared<const TDGMemoryBitmap>(DesktopPicture(ScreenWidth, ScreenHeight)));
         world_->Screen =
             std::make_unique<TFlyScreen>(world_->Window, world_->Clock, world_->Cursor);
         world_->Screen->FormCreate(TFlyScreenFolders{program, data}, 5);
@@ -104,7 +110,7 @@ class TFlyScreenTest : public TDGSoftDeviceTest {
     // The desktop's colour at (X, Y) as the saver shows it: keyed-out white over the white
     // clear is white again.
     std::uint32_t DesktopAt(std::uint32_t X, std::uint32_t Y) {
-        return Window().Desktop().Pixel(X, Y) & 0xFFFFFF;
+        return world_->Desktop->Pixel(X, Y) & 0xFFFFFF;
     }
 
     // How many pixels of the last frame differ from the desktop.

@@ -36,7 +36,8 @@ TEST_F(TDGStartupLogTest, StartUpAndEndOfTheSaverWindowWriteTheseLines) {
     {
         TScriptedClock clock;
         TFixedCursor cursor;
-        THeadlessFlyScreenWindow window(DesktopPicture(1024, 768));
+        THeadlessFlyScreenWindow window(
+            TSize{1024, 768}, std::make_shared<const TDGMemoryBitmap>(DesktopPicture(1024, 768)));
         TFlyScreen saver(window, clock, cursor, DefaultDGDebugOption);
         saver.FormCreate(TFlyScreenFolders{Scratch_.Path(), {}}, 1);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // An owner window without a screen: sizes and position as numbers, and a record of each
-// placement the device component asks for.
+// placement the device component asks for. What the device component draws into natively, in
+// the simulator, the tests and the benchmarks.
 
 #include <cstdint>
 #include <vector>
