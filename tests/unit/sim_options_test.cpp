@@ -121,6 +121,62 @@ TEST(ParseSimOptions, RejectsBadCommandLinesWithOneLineNamingTheProblem) {
     }
 }
 
+TEST(ParseSimOptions, ThePictureModeReadsKeysByCharacterAndByName) {
+    const TSimParseResult parsed = ParseSimOptions(
+        Words("--desktop d.bmp --seed 1 --frames 50 --png-every 10 --out o --lose-device 4+100 "
+              "--keys a{Delete}\xE3\x81\x82{Enter}@3 --keys x@y@2 --cursor 1,2@5"));
+    ASSERT_TRUE(parsed.Ok) << parsed.Error;
+    const TSimOptions& options = parsed.Options;
+    EXPECT_EQ(options.Desktop, "d.bmp");
+    EXPECT_EQ(options.PngEvery, 10);
+    EXPECT_EQ(options.OutFolder, "o");
+    ASSERT_TRUE(options.DeviceLoss);
+    EXPECT_EQ(options.DeviceLoss->Frame, 4);
+    EXPECT_EQ(options.DeviceLoss->Answers, 100u);
+    ASSERT_EQ(options.Keys.size(), 2u);
+    EXPECT_EQ(options.Keys[0].Frame, 3);
+    const std::vector<TSimKey>& keys = options.Keys[0].Keys;
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys[0].Character, "a");
+    EXPECT_EQ(keys[1].VirtualKey, 46);
+    EXPECT_EQ(keys[1].Character, "");
+    EXPECT_EQ(keys[2].Character, "\xE3\x81\x82") << "one UTF-8 character is one key";
+    EXPECT_EQ(keys[3].Character, "\r");
+    // The last '@' ends the text.
+    EXPECT_EQ(options.Keys[1].Frame, 2);
+    ASSERT_EQ(options.Keys[1].Keys.size(), 3u);
+    EXPECT_EQ(options.Keys[1].Keys[1].Character, "@");
+}
+
+TEST(ParseSimOptions, ThePictureModeRejectsWhatDoesNotBelongToIt) {
+    const std::string base = "--desktop d.bmp --seed 1 --frames 10 ";
+    const struct {
+        std::string Line;
+        const char* Named;
+    } cases[] = {
+        {base + "--screen 10x10", "--screen"},
+        {base + "--flies 2", "--flies"},
+        {base + "--sizes go=1x1", "--sizes"},
+        {base + "--png-every 5", "--out"},
+        {base + "--out o", "--png-every"},
+        {base + "--png-every 0 --out o", "--png-every"},
+        {base + "--keys {Home}@1", "--keys"},
+        {base + "--keys a@0", "--keys"},
+        {base + "--keys @1", "--keys"},
+        {base + "--lose-device 0+5", "--lose-device"},
+        {base + "--lose-device 3", "--lose-device"},
+        {"--desktop d.bmp --frames 10", "--seed"},
+        {"--screen 10x10 --seed 1 --frames 1 --keys a@1", "--desktop"},
+        {"--screen 10x10 --seed 1 --frames 1 --png-every 1 --out o", "--desktop"},
+    };
+    for (const auto& c : cases) {
+        const TSimParseResult parsed = ParseSimOptions(Words(c.Line));
+        EXPECT_FALSE(parsed.Ok) << c.Line;
+        EXPECT_NE(parsed.Error.find(c.Named), std::string::npos)
+            << c.Line << " gave: " << parsed.Error;
+    }
+}
+
 TEST(ParseSimOptions, EmptyValuesAreRejected) {
     const std::vector<std::string> good = {
         "--screen", "1024x768", "--seed",  "1",      "--frames",      "1", "--flies", "2",

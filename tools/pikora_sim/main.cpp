@@ -1,4 +1,5 @@
-// pikora-sim: the full-screen run's flies and frame pacing on a virtual clock, without a window.
+// pikora-sim: the full-screen run's flies and frame pacing on a virtual clock, without a window;
+// with --desktop the whole saver on the software device.
 // Usage and output: sim_options.h and simulation.h.
 
 #include <cstdio>
@@ -6,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "picture_simulation.h"
 #include "sim_options.h"
 #include "simulation.h"
 
@@ -17,6 +19,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::ios::sync_with_stdio(false);
+    if (parsed.Options.Desktop) {
+        const int status = RunPictureSimulation(parsed.Options, std::cout, std::cerr);
+        std::cout.flush();
+        return status != 0 ? status : (std::cout.good() ? 0 : 1);
+    }
     RunSimulation(parsed.Options, std::cout);
     std::cout.flush();
     return std::cout.good() ? 0 : 1;

@@ -75,6 +75,64 @@ bool ParsePictureSizes(std::string_view Text, TFlyPictureSizes& Pictures) {
     return true;
 }
 
+// "{Name}" of a key without a character, or of one whose character is a control code.
+bool ParseNamedKey(std::string_view Name, TSimKey& Key) {
+    static constexpr struct {
+        std::string_view Name;
+        std::uint16_t VirtualKey;
+        const char* Character;
+    } Named[] = {
+        {"Delete", 46, ""},    {"Shift", 16, ""},      {"Control", 17, ""}, {"Left", 37, ""},
+        {"Up", 38, ""},        {"Right", 39, ""},      {"Down", 40, ""},    {"Enter", 0, "\r"},
+        {"Escape", 0, "\x1b"}, {"Backspace", 0, "\b"}, {"Tab", 0, "\t"},
+    };
+    for (const auto& named : Named) {
+        if (named.Name == Name) {
+            Key = TSimKey{named.VirtualKey, named.Character};
+            return true;
+        }
+    }
+    return false;
+}
+
+// "TEXT@FRAME": the last '@' ends the text, so the text may hold one.
+bool ParseKeys(std::string_view Text, TSimKeys& Keys) {
+    const size_t at = Text.rfind('@');
+    if (at == std::string_view::npos || !ParseNumber(Text.substr(at + 1), Keys.Frame) ||
+        Keys.Frame < 1) {
+        return false;
+    }
+    std::string_view keys = Text.substr(0, at);
+    while (!keys.empty()) {
+        TSimKey key;
+        if (keys.front() == '{') {
+            const size_t close = keys.find('}');
+            if (close == std::string_view::npos || !ParseNamedKey(keys.substr(1, close - 1), key)) {
+                return false;
+            }
+            keys.remove_prefix(close + 1);
+        } else {
+            // One UTF-8 character: its lead byte and the continuation bytes after it.
+            size_t length = 1;
+            while (length < keys.size() &&
+                   (static_cast<unsigned char>(keys[length]) & 0xC0) == 0x80) {
+                ++length;
+            }
+            key.Character = std::string(keys.substr(0, length));
+            keys.remove_prefix(length);
+        }
+        Keys.Keys.push_back(std::move(key));
+    }
+    return !Keys.Keys.empty();
+}
+
+// "FRAME+COUNT"
+bool ParseDeviceLoss(std::string_view Text, TSimDeviceLoss& Loss) {
+    const size_t plus = Text.find('+');
+    return plus != std::string_view::npos && ParseNumber(Text.substr(0, plus), Loss.Frame) &&
+           Loss.Frame >= 1 && ParseNumber(Text.substr(plus + 1), Loss.Answers);
+}
+
 TSimParseResult Failure(std::string Error) {
     TSimParseResult result;
     result.Error = std::move(Error);
@@ -96,12 +154,14 @@ TSimParseResult ParseSimOptions(const std::vector<std::string>& Arguments) {
         const std::string& name = Arguments[i];
         const bool known = name == "--screen" || name == "--seed" || name == "--frames" ||
                            name == "--flies" || name == "--cursor" || name == "--sizes" ||
-                           name == "--data-folder" || name == "--trace";
+                           name == "--data-folder" || name == "--trace" || name == "--desktop" ||
+                           name == "--png-every" || name == "--out" || name == "--keys" ||
+                           name == "--lose-device";
         if (!known) {
             return Failure("unknown argument '" + name + "'");
         }
-        // Only the cursor may move more than once.
-        if (name != "--cursor" && wasGiven(name)) {
+        // Only the cursor may move, and keys be typed, more than once.
+        if (name != "--cursor" && name != "--keys" && wasGiven(name)) {
             return Failure(name + " given twice");
         }
         given.push_back(name);
@@ -149,11 +209,55 @@ TSimParseResult ParseSimOptions(const std::vector<std::string>& Arguments) {
                 return bad("a folder");
             }
             options.DataFolder = value;
+        } else if (name == "--desktop" || name == "--out") {
+            if (value.empty()) {
+                return bad(name == "--desktop" ? "a BMP file" : "a folder");
+            }
+            (name == "--desktop" ? options.Desktop : options.OutFolder) = value;
+        } else if (name == "--png-every") {
+            if (!ParseNumber(value, options.PngEvery) || options.PngEvery < 1) {
+                return bad("a whole number from 1");
+            }
+        } else if (name == "--keys") {
+            TSimKeys keys;
+            if (!ParseKeys(value, keys)) {
+                return bad("TEXT@FRAME with FRAME from 1 and keys named as {Delete}");
+            }
+            options.Keys.push_back(std::move(keys));
+        } else if (name == "--lose-device") {
+            TSimDeviceLoss loss;
+            if (!ParseDeviceLoss(value, loss)) {
+                return bad("FRAME+COUNT with FRAME from 1");
+            }
+            options.DeviceLoss = loss;
         } else if (!ParsePictureSizes(value, options.Pictures)) {
             return bad("come=WxH,stop=WxH,go=WxH (each at most once) " + sides);
         }
     }
 
+    if (options.Desktop) {
+        // The picture sets the screen, the settings the flies and the archive the pictures.
+        for (const char* notWithPicture : {"--screen", "--flies", "--sizes"}) {
+            if (wasGiven(notWithPicture)) {
+                return Failure(std::string(notWithPicture) + " cannot be used with --desktop");
+            }
+        }
+        if (wasGiven("--png-every") != wasGiven("--out")) {
+            return Failure("--png-every and --out go together");
+        }
+        for (const char* required : {"--seed", "--frames"}) {
+            if (!wasGiven(required)) {
+                return Failure(std::string("missing ") + required);
+            }
+        }
+        result.Ok = true;
+        return result;
+    }
+    for (const char* pictureOnly : {"--png-every", "--out", "--keys", "--lose-device"}) {
+        if (wasGiven(pictureOnly)) {
+            return Failure(std::string(pictureOnly) + " needs --desktop");
+        }
+    }
     for (const char* required : {"--screen", "--seed", "--frames"}) {
         if (!wasGiven(required)) {
             return Failure(std::string("missing ") + required);

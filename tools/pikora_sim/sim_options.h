@@ -6,6 +6,17 @@
 //
 // --data-folder reads Settei.ini and record.dat from DIR as the saver window does; the run then
 // has the fly count read from there unless --flies is given too, which wins.
+//
+// The picture mode runs the whole saver on the software device over a desktop picture:
+//
+//   pikora-sim --desktop PICTURE.bmp --seed N --frames N [--png-every K --out DIR]
+//              [--keys TEXT@FRAME ...] [--lose-device FRAME+COUNT] [--data-folder DIR]
+//              [--cursor X,Y@FRAME ...] [--trace]
+//
+// The screen is the picture's size. --keys types TEXT in frame FRAME: its characters, and keys
+// without one by name in braces ({Delete}, {Shift}, {Control}, {Left}, {Up}, {Right}, {Down});
+// {Enter}, {Escape}, {Backspace} and {Tab} type their control characters. --lose-device loses the
+// device at the start of frame FRAME for COUNT of its answers.
 
 #include <cstdint>
 #include <optional>
@@ -14,6 +25,23 @@
 
 #include "fly.h"
 #include "geometry.h"
+
+// One key: a key-down with its virtual-key code, or a character typed (UTF-8).
+struct TSimKey {
+    std::uint16_t VirtualKey = 0;
+    std::string Character;
+};
+
+// Keys typed in one frame.
+struct TSimKeys {
+    std::vector<TSimKey> Keys;
+    int64_t Frame = 1;
+};
+
+struct TSimDeviceLoss {
+    int64_t Frame = 1;
+    uint32_t Answers = 0;  // how many times the device answers that it is lost
+};
 
 // From frame FromFrame on (frames count from 1) the cursor sits at Position.
 struct TCursorMove {
@@ -31,6 +59,12 @@ struct TSimOptions {
     TFlyPictureSizes Pictures{};            // DrawnFlyPictureSizes unless --sizes says otherwise
     std::optional<std::string> DataFolder;  // as given, UTF-8
     bool Trace = false;
+    // The picture mode.
+    std::optional<std::string> Desktop;  // the BMP file, UTF-8
+    int64_t PngEvery = 0;                // 0: no pictures
+    std::optional<std::string> OutFolder;
+    std::vector<TSimKeys> Keys;  // in the order given
+    std::optional<TSimDeviceLoss> DeviceLoss;
 };
 
 struct TSimParseResult {

@@ -15,6 +15,7 @@
 #include "random_generator.h"
 #include "saver_environment.h"
 #include "sim_options.h"
+#include "virtual_world.h"
 
 // What happened to the flies so far, counted per fly and transition.
 struct TSimCounts {
@@ -42,25 +43,6 @@ class TSimulation {
     const TSimCounts& Counts() const { return Counts_; }
 
   private:
-    class TVirtualClock final : public IClock {
-      public:
-        uint32_t Now() override { return Time; }
-        uint32_t Time = 0;
-    };
-    class TVirtualSleeper final : public ISleeper {
-      public:
-        explicit TVirtualSleeper(TVirtualClock& Clock) : Clock_(Clock) {}
-        void Sleep(uint32_t Milliseconds) override { Clock_.Time += Milliseconds; }
-
-      private:
-        TVirtualClock& Clock_;
-    };
-    class TVirtualCursor final : public ICursor {
-      public:
-        TPoint CursorPos() override { return Position; }
-        TPoint Position;
-    };
-
     void RunFrame();
     void CountChange(size_t Index);
 
