@@ -10,7 +10,6 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -121,11 +120,9 @@ void Fill(benchmark::State& State, bool Wide, std::uint32_t TexWidth, std::uint3
     std::memset(general.Bytes().data(), 0x80, general.Bytes().size());
     DrawSprites(state, target, Sprites, fast);
     DrawSprites(state, general, Sprites, TSoftRasterOptions{false, false});
-    for (std::size_t i = 0; i < target.Bytes().size(); ++i) {
-        if (std::abs(target.Bytes()[i] - general.Bytes()[i]) > 1) {
-            State.SkipWithError("the fast path's frame differs from the general path's");
-            return;
-        }
+    if (target.Bytes() != general.Bytes()) {
+        State.SkipWithError("the fast path's frame differs from the general path's");
+        return;
     }
 
     const TClock::time_point drawStart = TClock::now();
