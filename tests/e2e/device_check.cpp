@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "byte_order.h"
+#include "check_window.h"
 #include "dg_carad.h"
 #include "dg_check_result.h"
 #include "dg_texture.h"
@@ -51,56 +52,6 @@ struct TComRelease {
 };
 template <class T>
 using TComPtr = std::unique_ptr<T, TComRelease<T>>;
-
-LRESULT CALLBACK CheckWindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L) {
-    return DefWindowProcW(Window, Message, W, L);
-}
-
-class TCheckWindow {
-  public:
-    TCheckWindow(int ClientWidth, int ClientHeight) : Instance_(GetModuleHandleW(nullptr)) {
-        WNDCLASSEXW Class{};
-        Class.cbSize = sizeof Class;
-        Class.lpfnWndProc = CheckWindowProc;
-        Class.hInstance = Instance_;
-        Class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        // No background brush: Direct3D paints the whole client area.
-        Class.lpszClassName = ClassName;
-        if (RegisterClassExW(&Class) == 0) {
-            throw std::runtime_error("RegisterClassExW failed");
-        }
-        RECT outer{0, 0, ClientWidth, ClientHeight};
-        AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0);
-        Window_ = CreateWindowExW(0, ClassName, L"device-check", WS_OVERLAPPEDWINDOW, 40, 40,
-                                  outer.right - outer.left, outer.bottom - outer.top, nullptr,
-                                  nullptr, Instance_, nullptr);
-        if (Window_ == nullptr) {
-            UnregisterClassW(ClassName, Instance_);
-            throw std::runtime_error("CreateWindowExW failed");
-        }
-    }
-    ~TCheckWindow() {
-        DestroyWindow(Window_);
-        UnregisterClassW(ClassName, Instance_);
-    }
-    TCheckWindow(const TCheckWindow&) = delete;
-    TCheckWindow& operator=(const TCheckWindow&) = delete;
-
-    HWND Handle() const { return Window_; }
-
-  private:
-    static constexpr wchar_t ClassName[] = L"PikoraDeviceCheck";
-    HINSTANCE Instance_;
-    HWND Window_ = nullptr;
-};
-
-void PumpMessages() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
 
 void Check(HRESULT Result, const char* What) {
     if (FAILED(Result)) {
@@ -361,7 +312,7 @@ int Run(int Count, char** Arguments) {
     const bool hold = Count == 7;
     bool passed = true;
 
-    const TCheckWindow window(FirstWidth, FirstHeight);
+    const TCheckWindow window(FirstWidth, FirstHeight, L"device-check");
     ShowWindow(window.Handle(), SW_SHOWNORMAL);
     UpdateWindow(window.Handle());
     PumpMessages();
