@@ -166,6 +166,13 @@ TDGMemoryBitmap DrawSceneFrame(TDGCarad& Carad) {
     keyed->SetColorKey(
         RECT{0, 0, static_cast<LONG>(keyed->Width), static_cast<LONG>(keyed->Height)}, KeyColour);
     TSXScene scene(Carad, "scene-frame");
+    // Modes of our own for the other blend operations.
+    const std::int32_t modeSubtract =
+        scene.AddBlendMode(MakeBlendMode(true, 0, D3DCMP_ALWAYS, true, D3DBLEND_SRCALPHA,
+                                         D3DBLEND_INVSRCALPHA, D3DBLENDOP_SUBTRACT));
+    const std::int32_t modeReverseSubtract =
+        scene.AddBlendMode(MakeBlendMode(true, 0, D3DCMP_ALWAYS, true, D3DBLEND_SRCALPHA,
+                                         D3DBLEND_INVSRCALPHA, D3DBLENDOP_REVSUBTRACT));
 
     scene.Clear(D3DCLEAR_TARGET, ClearColour, 1.0f, 0);
     DrawPicture(scene, *backdrop, 0, 0, ModeOpaque, White);
@@ -175,6 +182,8 @@ TDGMemoryBitmap DrawSceneFrame(TDGCarad& Carad) {
     DrawPicture(scene, *strip, 8, 196, ModeAdditive, 0xC0FFFFFF);
     DrawPicture(scene, *strip, 112, 196, ModeDarken, White);
     DrawPicture(scene, *strip, 216, 196, ModeMultiply, 0xFFE6E63C);
+    DrawPicture(scene, *strip, 112, 4, modeSubtract, White);
+    DrawPicture(scene, *strip, 216, 4, modeReverseSubtract, White);
     IDirect3DDevice9* device = Carad.Device();
     Check(device->BeginScene(), "BeginScene");
     scene.Render();

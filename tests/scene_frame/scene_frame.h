@@ -3,9 +3,9 @@
 // software device can be held to what Wine's Direct3D 9 draws: a picture over the whole frame at
 // one texel a pixel, a translucent panel modulated by a vertex colour, colour-keyed sprites
 // (alpha tested, and blended by a translucent vertex colour), and strips in the additive,
-// darkening and multiplying modes. Every sprite is placed half a pixel up and left, so that each
-// pixel shows its own texel (Direct3D 9 samples at pixel centres). The pictures are computed
-// with integers only, so both builds make the same texels.
+// darkening and multiplying modes and in two modes of its own that subtract. Every sprite is placed
+// half a pixel up and left, so that each pixel shows its own texel (Direct3D 9 samples at pixel
+// centres). The pictures are computed with integers only, so both builds make the same texels.
 
 #include <cstdint>
 
