@@ -1,15 +1,15 @@
 // The software rasterizer's fill rate on the scene's sprite states (point sampling, MODULATE,
 // SRCALPHA / INVSRCALPHA blending, an A8R8G8B8 texture of mixed alpha onto an X8R8G8B8 back
-// buffer): one full-screen 1920 x 1080 quad, and 50 quads of 200 x 150. Each is reported in
-// megapixels per second and against memcpy of the back buffer's bytes in the same run. Before
-// timing, the drawn frame is checked against the general per-pixel path.
+// buffer): one full-screen 1920 x 1080 quad, and 50 quads of 200 x 150, each with the eight-pixel
+// AVX2 spans and with the four-pixel SSE2 spans. Each is reported in megapixels per second and
+// against memcpy of the back buffer's bytes in the same run. Before timing, the drawn frame is
+// checked against the general per-pixel path.
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -94,15 +94,19 @@ void FillTexture(TSurface& Texture) {
 using TClock = std::chrono::steady_clock;
 
 void DrawSprites(const TSoftPipelineState& State, const TSurface& Target,
-                 const std::vector<std::array<TTLVertex, 4>>& Sprites, bool FastSpans) {
+                 const std::vector<std::array<TTLVertex, 4>>& Sprites,
+                 const TSoftRasterOptions& Options) {
     for (const auto& sprite : Sprites) {
         SoftDrawPrimitiveUP(State, Target.View(), nullptr, D3DPT_TRIANGLESTRIP, 2, sprite.data(),
-                            sizeof(TTLVertex), TLVertexFVF, TSoftRasterOptions{FastSpans});
+                            sizeof(TTLVertex), TLVertexFVF, Options);
     }
 }
 
-void Fill(benchmark::State& State, std::uint32_t TexWidth, std::uint32_t TexHeight,
+// Wide: eight pixels at a time where the processor has AVX2; otherwise the four-pixel SSE2
+// spans, which every x86-64 processor runs.
+void Fill(benchmark::State& State, bool Wide, std::uint32_t TexWidth, std::uint32_t TexHeight,
           const std::vector<std::array<TTLVertex, 4>>& Sprites, std::int64_t PixelsPerFrame) {
+    const TSoftRasterOptions fast{true, Wide};
     TSurface texture(TexWidth, TexHeight, D3DFMT_A8R8G8B8);
     FillTexture(texture);
     const TSoftSurfaceView level = texture.View();
@@ -114,18 +118,16 @@ void Fill(benchmark::State& State, std::uint32_t TexWidth, std::uint32_t TexHeig
     // The frame the timed loop draws must be the general path's frame.
     TSurface general(ScreenWidth, ScreenHeight, D3DFMT_X8R8G8B8);
     std::memset(general.Bytes().data(), 0x80, general.Bytes().size());
-    DrawSprites(state, target, Sprites, true);
-    DrawSprites(state, general, Sprites, false);
-    for (std::size_t i = 0; i < target.Bytes().size(); ++i) {
-        if (std::abs(target.Bytes()[i] - general.Bytes()[i]) > 1) {
-            State.SkipWithError("the fast path's frame differs from the general path's");
-            return;
-        }
+    DrawSprites(state, target, Sprites, fast);
+    DrawSprites(state, general, Sprites, TSoftRasterOptions{false, false});
+    if (target.Bytes() != general.Bytes()) {
+        State.SkipWithError("the fast path's frame differs from the general path's");
+        return;
     }
 
     const TClock::time_point drawStart = TClock::now();
     for (auto _ : State) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library idiom
-        DrawSprites(state, target, Sprites, true);
+        DrawSprites(state, target, Sprites, fast);
         benchmark::DoNotOptimize(target.Bytes().data());
         benchmark::ClobberMemory();
     }
@@ -149,14 +151,15 @@ void Fill(benchmark::State& State, std::uint32_t TexWidth, std::uint32_t TexHeig
     State.counters["ratio_to_memcpy"] = drawSeconds / copySeconds;
 }
 
-void BenchFullScreenQuad(benchmark::State& State) {
+void BenchFullScreenQuad(benchmark::State& State, bool Wide) {
     // The desktop picture: 1920 x 1080 in a 2048 x 2048 texture.
-    Fill(State, 2048, 2048, {Sprite(0, 0, ScreenWidth, ScreenHeight, 2048, 2048)},
+    Fill(State, Wide, 2048, 2048, {Sprite(0, 0, ScreenWidth, ScreenHeight, 2048, 2048)},
          std::int64_t{ScreenWidth} * ScreenHeight);
 }
-BENCHMARK(BenchFullScreenQuad)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BenchFullScreenQuad, avx2, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BenchFullScreenQuad, sse2, false)->Unit(benchmark::kMillisecond);
 
-void BenchFiftySprites200x150(benchmark::State& State) {
+void BenchFiftySprites200x150(benchmark::State& State, bool Wide) {
     // Flies: 200 x 150 pictures in 256 x 256 textures, spread over the screen, overlapping.
     std::vector<std::array<TTLVertex, 4>> sprites;
     std::mt19937 random(11);
@@ -165,9 +168,10 @@ void BenchFiftySprites200x150(benchmark::State& State) {
         const auto y = static_cast<float>(random() % (ScreenHeight - 150));
         sprites.push_back(Sprite(x, y, 200, 150, 256, 256));
     }
-    Fill(State, 256, 256, sprites, std::int64_t{50} * 200 * 150);
+    Fill(State, Wide, 256, 256, sprites, std::int64_t{50} * 200 * 150);
 }
-BENCHMARK(BenchFiftySprites200x150)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BenchFiftySprites200x150, avx2, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BenchFiftySprites200x150, sse2, false)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -51,7 +51,10 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 
 echo "== End-to-end tests under Wine"
+# The native build takes part too: the scene frame drawn under Wine is compared with the
+# software device's.
 PIKORA_WINDOWS_BUILD="$PWD/build/windows" \
+PIKORA_NATIVE_BUILD="$PWD/build/native" \
 PIKORA_WINE_PREFIX="$PWD/build/wine-prefix" \
 PIKORA_E2E_ARTIFACTS="$PWD/build/e2e-artifacts" \
   /usr/bin/python3 -m unittest discover -s tests/e2e -p 'test_*.py' -v

@@ -53,23 +53,17 @@ TSoftColor Factor(DWORD Kind, const TSoftColor& Src, const TSoftColor& Dst,
 
 int Combine(DWORD Op, int S, int FS, int D, int FD) {
     switch (Op) {
-        case D3DBLENDOP_SUBTRACT: {
-            const int x = S * FS - D * FD;
-            return x <= 0 ? 0 : SoftDiv255(x);
-        }
-        case D3DBLENDOP_REVSUBTRACT: {
-            const int x = D * FD - S * FS;
-            return x <= 0 ? 0 : SoftDiv255(x);
-        }
+        case D3DBLENDOP_SUBTRACT:
+            return std::max(0, SoftBlendProduct(S, FS) - SoftBlendProduct(D, FD));
+        case D3DBLENDOP_REVSUBTRACT:
+            return std::max(0, SoftBlendProduct(D, FD) - SoftBlendProduct(S, FS));
         case D3DBLENDOP_MIN:
             return std::min(S, D);
         case D3DBLENDOP_MAX:
             return std::max(S, D);
         case D3DBLENDOP_ADD:
-        default: {
-            const int x = S * FS + D * FD;
-            return x >= 255 * 255 ? 255 : SoftDiv255(x);
-        }
+        default:
+            return std::min(255, SoftBlendProduct(S, FS) + SoftBlendProduct(D, FD));
     }
 }
 

@@ -3,10 +3,10 @@
 // the render target.
 //
 // Blending is per channel: source * source factor (op) destination * destination factor with
-// 8-bit factors, the sum rounded once to the nearest 8-bit value (see soft_color.h) and
-// clamped to 0..255. MIN and MAX take the channels themselves, without factors, as Direct3D
-// does. The alpha channel uses the alpha of each factor, or the separate alpha factors when
-// D3DRS_SEPARATEALPHABLENDENABLE is set.
+// 8-bit factors, each product brought to 8 bits on its own (SoftBlendProduct, see soft_color.h)
+// and the result clamped to 0..255. MIN and MAX take the channels themselves, without factors, as
+// Direct3D does. The alpha channel uses the alpha of each factor, or the separate alpha factors
+// when D3DRS_SEPARATEALPHABLENDENABLE is set.
 
 #include <cstdint>
 

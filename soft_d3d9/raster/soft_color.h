@@ -1,13 +1,19 @@
 #pragma once
-// Colours inside the rasterizer: four 8-bit channels held as ints, and the one rounding rule
-// every product of two channels follows.
+// Colours inside the rasterizer: four 8-bit channels held as ints, and the two rounding rules
+// products of channels follow.
 //
-// Rounding: a product of two 8-bit values, or a sum of such products (a blend), is divided by
-// 255 and rounded to the nearest integer. With x the product sum, (y + (y >> 8)) >> 8 with
-// y = x + 128 is exactly round(x / 255) for every x up to 65662, which covers one full product
-// (255 * 255) and every blend sum that does not saturate; larger sums are clamped to 255
-// anyway. No tie can occur, as 255 is odd. Hardware rounds in its own way; results may differ
-// from it by one.
+// Texture stage products (MODULATE and the like) are divided by 255 and rounded to the nearest
+// integer. With x the product, (y + (y >> 8)) >> 8 with y = x + 128 is exactly round(x / 255)
+// for every x up to 65662, which covers one full product (255 * 255). No tie can occur, as 255
+// is odd.
+//
+// Blending takes the product of each channel with its factor on its own,
+// M(x, y) = (x*y + ((x*y) >> 8) + 128) >> 8, then adds the two products and saturates at 255
+// (or subtracts them and stops at 0). That is the arithmetic Wine's Direct3D 9 was measured to
+// use (every channel of large blended pictures matched it), so a frame drawn here and one drawn
+// there under Wine agree exactly. M is round(x*y / 255) but for the products x*y = 255k + 128
+// with k >= 129, where it is one below (24 of the 65,536); and a sum of two of them can be one
+// above the sum rounded once. Graphics cards round in their own ways and may differ by one.
 
 #include <cstdint>
 
@@ -29,6 +35,12 @@ constexpr int SoftDiv255(int X) {
 // round(A * B / 255) for channels A and B.
 constexpr int SoftMul255(int A, int B) {
     return SoftDiv255(A * B);
+}
+
+// M(A, B) of the blend: a channel times its blend factor, about A * B / 255.
+constexpr int SoftBlendProduct(int A, int B) {
+    const int x = A * B;
+    return (x + (x >> 8) + 128) >> 8;
 }
 
 constexpr int SoftClamp255(int Value) {

@@ -37,7 +37,8 @@ std::uint32_t Shade(const TSoftFastSpan& Span, std::uint32_t Texel, std::uint32_
     for (int shift = 0; shift < 32; shift += 8) {
         const int s = static_cast<int>((src >> shift) & 0xFF);
         const int d = static_cast<int>((Dest >> shift) & 0xFF);
-        out |= static_cast<std::uint32_t>(SoftDiv255(s * a + d * (255 - a))) << shift;
+        const int blended = SoftBlendProduct(s, a) + SoftBlendProduct(d, 255 - a);
+        out |= static_cast<std::uint32_t>(blended > 255 ? 255 : blended) << shift;
     }
     return out | Span.TargetAlphaOr;
 }
@@ -48,6 +49,13 @@ std::uint32_t Shade(const TSoftFastSpan& Span, std::uint32_t Texel, std::uint32_
 // (y + (y >> 8)) >> 8 of soft_color.h in two instructions.
 __m128i Div255x8(__m128i X) {
     return _mm_mulhi_epu16(_mm_add_epi16(X, _mm_set1_epi16(128)), _mm_set1_epi16(257));
+}
+
+// SoftBlendProduct of x and y in each 16-bit lane, given X257 = x * 257 (the byte doubled into
+// its lane) and Y2 = 2y: (x*y + ((x*y) >> 8) + 128) >> 8 is floor((257xy + 32768) / 65536),
+// which is floor(514xy / 65536) halved and rounded up; one multiply and one average.
+__m128i BlendProductx8(__m128i X257, __m128i Y2) {
+    return _mm_avg_epu16(_mm_mulhi_epu16(X257, Y2), _mm_setzero_si128());
 }
 
 // The same arithmetic as Shade for four pixels.
@@ -79,19 +87,25 @@ class TShade4 {
             const int clear = _mm_movemask_epi8(_mm_cmpeq_epi8(src, zero)) & alpha;
             if (opaque != alpha) {
                 const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Target));
-                src = clear == alpha ? d
-                                     : _mm_packus_epi16(Blend(lo, _mm_unpacklo_epi8(d, zero)),
-                                                        Blend(hi, _mm_unpackhi_epi8(d, zero)));
+                src = clear == alpha
+                          ? d
+                          : _mm_packus_epi16(
+                                Blend(lo, _mm_unpacklo_epi8(src, src), _mm_unpacklo_epi8(d, d)),
+                                Blend(hi, _mm_unpackhi_epi8(src, src), _mm_unpackhi_epi8(d, d)));
             }
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(Target), _mm_or_si128(src, TargetAlphaOr_));
     }
 
   private:
-    static __m128i Blend(__m128i S, __m128i D) {
+    // Two pixels: S the source channels in 16-bit lanes, S257 and D257 the source's and the
+    // target's bytes doubled into theirs.
+    static __m128i Blend(__m128i S, __m128i S257, __m128i D257) {
         const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(S, 0xFF), 0xFF);
-        const __m128i inverse = _mm_xor_si128(alpha, _mm_set1_epi16(255));
-        return Div255x8(_mm_add_epi16(_mm_mullo_epi16(S, alpha), _mm_mullo_epi16(D, inverse)));
+        const __m128i alpha2 = _mm_add_epi16(alpha, alpha);
+        const __m128i inverse2 = _mm_sub_epi16(_mm_set1_epi16(510), alpha2);
+        // At most 510 in a lane: the pack to bytes saturates it at 255.
+        return _mm_add_epi16(BlendProductx8(S257, alpha2), BlendProductx8(D257, inverse2));
     }
 
     __m128i TexAlphaOr_;
@@ -112,11 +126,15 @@ __attribute__((target("avx2"))) __m256i Div255x16(__m256i X) {
     return _mm256_mulhi_epu16(_mm256_add_epi16(X, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
-__attribute__((target("avx2"))) __m256i Blend16(__m256i S, __m256i D) {
+__attribute__((target("avx2"))) __m256i BlendProductx16(__m256i X257, __m256i Y2) {
+    return _mm256_avg_epu16(_mm256_mulhi_epu16(X257, Y2), _mm256_setzero_si256());
+}
+
+__attribute__((target("avx2"))) __m256i Blend16(__m256i S, __m256i S257, __m256i D257) {
     const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(S, 0xFF), 0xFF);
-    const __m256i inverse = _mm256_xor_si256(alpha, _mm256_set1_epi16(255));
-    return Div255x16(
-        _mm256_add_epi16(_mm256_mullo_epi16(S, alpha), _mm256_mullo_epi16(D, inverse)));
+    const __m256i alpha2 = _mm256_add_epi16(alpha, alpha);
+    const __m256i inverse2 = _mm256_sub_epi16(_mm256_set1_epi16(510), alpha2);
+    return _mm256_add_epi16(BlendProductx16(S257, alpha2), BlendProductx16(D257, inverse2));
 }
 
 // Draws the whole span, eight pixels at a time and the last few under a mask.
@@ -181,8 +199,10 @@ __attribute__((target("avx2"))) void DrawEights(const TSoftFastSpan& Span, std::
                                : _mm256_maskload_epi32(reinterpret_cast<const int*>(at), mask);
                 src = clear == alpha
                           ? d
-                          : _mm256_packus_epi16(Blend16(lo, _mm256_unpacklo_epi8(d, zero)),
-                                                Blend16(hi, _mm256_unpackhi_epi8(d, zero)));
+                          : _mm256_packus_epi16(Blend16(lo, _mm256_unpacklo_epi8(src, src),
+                                                        _mm256_unpacklo_epi8(d, d)),
+                                                Blend16(hi, _mm256_unpackhi_epi8(src, src),
+                                                        _mm256_unpackhi_epi8(d, d)));
             }
         }
         src = _mm256_or_si256(src, targetAlphaOr);

@@ -1,6 +1,6 @@
 #pragma once
-// The window the check programs draw into with the real Direct3D 9: framed, of a given client
-// size, with no background of its own, and the loop that lets it process what it was sent.
+// The framed window the Windows check programs draw into: a client area of a known size, no
+// background brush (Direct3D paints all of it), and the message pump they run between steps.
 
 #include <windows.h>
 
@@ -12,16 +12,15 @@ inline LRESULT CALLBACK CheckWindowProc(HWND Window, UINT Message, WPARAM W, LPA
 
 class TCheckWindow {
   public:
-    TCheckWindow(const wchar_t* Title, int ClientWidth, int ClientHeight)
+    TCheckWindow(int ClientWidth, int ClientHeight, const wchar_t* Title)
         : Instance_(GetModuleHandleW(nullptr)) {
-        WNDCLASSEXW Class{};
-        Class.cbSize = sizeof Class;
-        Class.lpfnWndProc = CheckWindowProc;
-        Class.hInstance = Instance_;
-        Class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        // No background brush: Direct3D paints the whole client area.
-        Class.lpszClassName = ClassName;
-        if (RegisterClassExW(&Class) == 0) {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = CheckWindowProc;
+        windowClass.hInstance = Instance_;
+        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        windowClass.lpszClassName = ClassName;
+        if (RegisterClassExW(&windowClass) == 0) {
             throw std::runtime_error("RegisterClassExW failed");
         }
         RECT outer{0, 0, ClientWidth, ClientHeight};

@@ -312,7 +312,7 @@ int Run(int Count, char** Arguments) {
     const bool hold = Count == 7;
     bool passed = true;
 
-    const TCheckWindow window(L"device-check", FirstWidth, FirstHeight);
+    const TCheckWindow window(FirstWidth, FirstHeight, L"device-check");
     ShowWindow(window.Handle(), SW_SHOWNORMAL);
     UpdateWindow(window.Handle());
     PumpMessages();

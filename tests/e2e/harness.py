@@ -7,6 +7,11 @@ wineserver of its own prefix (which takes that prefix's helper processes with it
 
 WineTestCase is the base of the test classes: one session for each class, on the Windows build,
 the prefix and the artifacts folder that the environment names.
+
+The environment: PIKORA_WINDOWS_BUILD (the Windows build folder, default build/windows),
+PIKORA_NATIVE_BUILD (the native build folder, for tests that compare with the software device,
+default build/native), PIKORA_WINE_PREFIX (default build/wine-prefix) and PIKORA_E2E_ARTIFACTS
+(screenshots, logs and pictures the tests keep, default build/e2e-artifacts).
 """
 
 import os
@@ -26,6 +31,7 @@ DESKTOP_COLOUR = (0x33, 0x66, 0xCC)
 
 REPO = Path(__file__).resolve().parents[2]
 BUILD = Path(os.environ.get("PIKORA_WINDOWS_BUILD", REPO / "build" / "windows"))
+NATIVE_BUILD = Path(os.environ.get("PIKORA_NATIVE_BUILD", REPO / "build" / "native"))
 PREFIX = Path(os.environ.get("PIKORA_WINE_PREFIX", REPO / "build" / "wine-prefix"))
 ARTIFACTS = Path(os.environ.get("PIKORA_E2E_ARTIFACTS", REPO / "build" / "e2e-artifacts"))
 # Changes when the way a prefix is made changes, so that a cached prefix is made anew.

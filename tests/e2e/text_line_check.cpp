@@ -23,7 +23,7 @@ namespace {
 constexpr int HaltExitCode = 3;
 
 int Run(const char* Output) {
-    const TCheckWindow window(L"text-line-check", 320, 200);
+    const TCheckWindow window(320, 200, L"text-line-check");
     ShowWindow(window.Handle(), SW_SHOW);
     PumpMessages();
     TWin32OwnerWindow owner(window.Handle());

@@ -249,6 +249,52 @@ TEST(Blend, OperationsCombineSourceAndDestination) {
     }
 }
 
+// Each product of a channel and its factor is brought to 8 bits on its own and the two are then
+// added or subtracted, as Wine's Direct3D 9 was measured to do (see soft_color.h); worked by hand
+// with M(x, y) = (x*y + ((x*y) >> 8) + 128) >> 8. Rounding the sum once would give the colour in
+// the last column. The general path and both span fast paths must give the same.
+TEST(Blend, EachProductIsRoundedOnItsOwn) {
+    struct TCase {
+        const char* What;
+        DWORD Op, Src, Dest;
+        std::uint32_t Texel, Backdrop, Expected, RoundedOnce;
+    };
+    const TCase cases[] = {
+        // M(64, 2) = 1 and M(63, 253) = 63; (128 + 15939) / 255 is 63.008.
+        {"the sum one above", D3DBLENDOP_ADD, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0x02404040,
+         0x3F3F3F, 0x404040, 0x3F3F3F},
+        // M(152, 229) = 136, below 34808 / 255 = 136.502; the backdrop adds nothing.
+        {"a product one below", D3DBLENDOP_ADD, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0xE5980000,
+         0x000000, 0x880000, 0x890000},
+        // M(255, 128) = 128, plus M(192, 255) = 192: saturated.
+        {"saturated", D3DBLENDOP_ADD, D3DBLEND_SRCALPHA, D3DBLEND_ONE, 0x80FFFFFF, 0xC0C0C0,
+         0xFFFFFF, 0xFFFFFF},
+        // Red M(3, 115) - M(1, 140) = 1 - 1, where (345 - 140) / 255 is 0.80; green
+        // M(128, 115) - M(16, 140) = 58 - 9 = 49; blue 0 - M(64, 140) stops at 0.
+        {"subtract", D3DBLENDOP_SUBTRACT, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0x73038000,
+         0x011040, 0x003100, 0x013100},
+        // Red M(3, 140) - M(1, 115) = 2 - 0, where (420 - 115) / 255 is 1.196; green
+        // M(16, 140) - M(128, 115) stops at 0; blue M(64, 140) = 35.
+        {"reverse subtract", D3DBLENDOP_REVSUBTRACT, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA,
+         0x73018000, 0x031040, 0x020023, 0x010023},
+    };
+    const TSoftRasterOptions paths[] = {{false, false}, {true, false}, {true, true}};
+    for (const TCase& c : cases) {
+        for (const TSoftRasterOptions& path : paths) {
+            TTestTexture texture(4, 4, D3DFMT_A8R8G8B8, c.Texel);
+            TTestSurface target(8, 4, D3DFMT_X8R8G8B8, 0xFF000000 | c.Backdrop);
+            TSoftPipelineState state = SpriteState(8, 4, texture.View());
+            state.RenderStates[D3DRS_BLENDOP] = c.Op;
+            state.RenderStates[D3DRS_SRCBLEND] = c.Src;
+            state.RenderStates[D3DRS_DESTBLEND] = c.Dest;
+            DrawStrip(state, target, Quad(0, 0, 8, 4, 0xFFFFFFFF), path);
+            EXPECT_EQ(target.At(5, 2) & 0xFFFFFF, c.Expected)
+                << c.What << (path.FastSpans ? (path.WideSpans ? ", wide" : ", narrow") : "")
+                << " (rounded once: " << std::hex << c.RoundedOnce << ")";
+        }
+    }
+}
+
 // Quads drawn in order each go over the ones before; translucent ones show what is under.
 TEST(Blend, LaterQuadsCoverEarlierOnes) {
     TTestTexture texture(4, 4, D3DFMT_A8R8G8B8, 0xFFFFFFFF);

@@ -1,10 +1,9 @@
 // The span fast paths (eight and four pixels at a time) against the general per-pixel path on
-// random sprites: the same pixels covered, the same texels chosen, colours within one.
+// random sprites: the same pixels covered, the same texels chosen, the same colours bit for bit.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -99,12 +98,10 @@ TEST_P(TFastSpansTest, MatchTheGeneralPathOnRandomQuads) {
                 for (std::uint32_t px = 0; px < Width; ++px) {
                     const std::uint32_t a = fast->At(px, py);
                     const std::uint32_t b = general.At(px, py);
-                    for (int k = 0; k < 4; ++k) {
-                        if (std::abs(Channel(a, k) - Channel(b, k)) > 1 && ++differences <= 3) {
-                            ADD_FAILURE() << (fast == &wide ? "wide" : "narrow") << " spans, round "
-                                          << round << " pixel " << px << "," << py << std::hex
-                                          << ": fast " << a << ", general " << b;
-                        }
+                    if (a != b && ++differences <= 3) {
+                        ADD_FAILURE() << (fast == &wide ? "wide" : "narrow") << " spans, round "
+                                      << round << " pixel " << px << "," << py << std::hex
+                                      << ": fast " << a << ", general " << b;
                     }
                 }
             }
