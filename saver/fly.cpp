@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -67,12 +68,18 @@ void TFlySwarm::StartFlyTimers() {
 }
 
 void TFlySwarm::ChaseFlies() {
-    const TPoint cursor = Cursor_.CursorPos();
+    // The cursor is read once, and only when a fly is landed: on some systems reading it is a
+    // round trip to the display server.
+    std::optional<TPoint> read;
     for (size_t i = 0; i < Flies.size(); ++i) {
         const TFlyRec& fly = Flies[i];
         if (fly.State != flyLanded) {
             continue;
         }
+        if (!read) {
+            read = Cursor_.CursorPos();
+        }
+        const TPoint cursor = *read;
         // The margin is measured around the landed picture's own size, not the drawn size.
         const TSize picture = Pictures_[fly.Image];
         const int64_t left = int64_t{fly.X} - ChaseMargin;

@@ -28,6 +28,21 @@ class TFrameLoop {
         return true;
     }
 
+    // How long until an idle event would run a frame: 0 when one is due.
+    uint32_t MsUntilNextFrame() {
+        const uint32_t elapsed = ElapsedMs(Clock_.Now(), LastFrameTime);
+        return elapsed < FramePeriodMs ? FramePeriodMs - elapsed : 0;
+    }
+
+    // After an idle event: sleeps until the next frame is due, if it is not yet. With a sleep
+    // that ends when a message arrives (the Windows program's), the thread waits for its
+    // messages instead of turning idle events through the last milliseconds of a slot.
+    void WaitForNextFrame() {
+        if (const uint32_t left = MsUntilNextFrame(); left > 0) {
+            Sleeper_.Sleep(left);
+        }
+    }
+
     // Start of the last frame; 0 before the first, so that the first idle event draws at once.
     uint32_t LastFrameTime = 0;
 

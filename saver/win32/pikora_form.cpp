@@ -50,7 +50,7 @@ void TPikoraFormBinding::Close() {
 TPikoraForm::TPikoraForm(TApplication& Application)
     : TForm(Application, L"TPikoraForm"),
       Binding_(*this),
-      FrameLoop_(Clock_, Sleeper_),
+      FrameLoop_(Clock_, MessageWait_),
       ApplicationEvents1_(Application) {
     SetCaption(L"PikoraForm");
     SetBorderStyle(bsNone);
@@ -103,4 +103,7 @@ void TPikoraForm::ApplicationEvents1Idle(bool& Done) {
         return;
     }
     FrameLoop_.Idle([this] { Screen_->RunFrame(); }, Done);
+    // Until the next slot the thread waits for messages instead of turning idle events: the
+    // frames keep their 25 ms, a key still ends the wait at once, and no processor is spent.
+    FrameLoop_.WaitForNextFrame();
 }

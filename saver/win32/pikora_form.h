@@ -76,7 +76,7 @@ class TPikoraForm : public TForm {
     // First member, last to go: the 1 ms resolution outlives everything that reads the clock.
     TTimerResolution TimerResolution_;
     TWin32Clock Clock_;
-    TWin32Sleeper Sleeper_;
+    TWin32MessageWait MessageWait_;
     TWin32Cursor Cursor_;
     TPikoraFormBinding Binding_;
     std::unique_ptr<TFlyScreen> Screen_;

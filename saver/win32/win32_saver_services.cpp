@@ -22,8 +22,8 @@ uint32_t TWin32Clock::Now() {
     return timeGetTime();
 }
 
-void TWin32Sleeper::Sleep(uint32_t Milliseconds) {
-    ::Sleep(Milliseconds);
+void TWin32MessageWait::Sleep(uint32_t Milliseconds) {
+    MsgWaitForMultipleObjectsEx(0, nullptr, Milliseconds, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 
 TPoint TWin32Cursor::CursorPos() {

@@ -1,6 +1,6 @@
 #pragma once
 // The world as the fly logic and the frame loop see it, on Windows: the multimedia clock,
-// Sleep and the mouse cursor.
+// the wait for messages and the mouse cursor.
 
 #include "saver_environment.h"
 
@@ -22,7 +22,9 @@ class TWin32Clock final : public IClock {
     uint32_t Now() override;
 };
 
-class TWin32Sleeper final : public ISleeper {
+// A sleep that is a wait for the thread's messages: it ends early when a message arrives, so a
+// key is handled at once, and the thread uses no processor while it waits.
+class TWin32MessageWait final : public ISleeper {
   public:
     void Sleep(uint32_t Milliseconds) override;
 };

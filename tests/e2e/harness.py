@@ -35,14 +35,19 @@ NATIVE_BUILD = Path(os.environ.get("PIKORA_NATIVE_BUILD", REPO / "build" / "nati
 PREFIX = Path(os.environ.get("PIKORA_WINE_PREFIX", REPO / "build" / "wine-prefix"))
 ARTIFACTS = Path(os.environ.get("PIKORA_E2E_ARTIFACTS", REPO / "build" / "e2e-artifacts"))
 # Changes when the way a prefix is made changes, so that a cached prefix is made anew.
-PREFIX_VERSION = "2\n"
+PREFIX_VERSION = "3\n"
 
 # The registry settings Wine needs here: no window manager to wait for when a window is
-# destroyed, and the Japanese UI fonts mapped to the IPA fonts Debian ships.
+# destroyed, the Japanese UI fonts mapped to the IPA fonts Debian ships, and Direct3D without
+# its command-stream thread, which busy-waits and on two cores slows everything else (and makes
+# a program's own processor use unmeasurable).
 WINE_REGISTRY = r"""Windows Registry Editor Version 5.00
 
 [HKEY_CURRENT_USER\Software\Wine\X11 Driver]
 "Managed"="N"
+
+[HKEY_CURRENT_USER\Software\Wine\Direct3D]
+"csmt"=dword:00000000
 
 [HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
 "ＭＳ Ｐゴシック"="IPAPGothic"

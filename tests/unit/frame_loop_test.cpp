@@ -20,18 +20,19 @@ TEST(FrameLoop, RunsAFrameOnceTwentyFiveMsHavePassed) {
         uint32_t LastFrame;
         uint32_t Now;
         bool Runs;
+        uint32_t Wait;  // what MsUntilNextFrame says before the idle event
     } cases[] = {
-        {"same ms", 1000, 1000, false},
-        {"24 ms later", 1000, 1024, false},
-        {"25 ms later", 1000, 1025, true},
-        {"long after", 1000, 900000, true},
-        {"first idle, large clock", 0, 123456789, true},
-        {"first idle, clock at 2^31", 0, 0x80000000u, true},
-        {"24 ms later across the wrap", BeforeWrap(16), 8, false},
-        {"25 ms later across the wrap", BeforeWrap(16), 9, true},
+        {"same ms", 1000, 1000, false, 25},
+        {"24 ms later", 1000, 1024, false, 1},
+        {"25 ms later", 1000, 1025, true, 0},
+        {"long after", 1000, 900000, true, 0},
+        {"first idle, large clock", 0, 123456789, true, 0},
+        {"first idle, clock at 2^31", 0, 0x80000000u, true, 0},
+        {"24 ms later across the wrap", BeforeWrap(16), 8, false, 1},
+        {"25 ms later across the wrap", BeforeWrap(16), 9, true, 0},
         // The difference is taken in absolute value, so a clock behind the frame counts too.
-        {"clock 24 ms behind", 1000, 976, false},
-        {"clock 25 ms behind", 1000, 975, true},
+        {"clock 24 ms behind", 1000, 976, false, 1},
+        {"clock 25 ms behind", 1000, 975, true, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -39,6 +40,7 @@ TEST(FrameLoop, RunsAFrameOnceTwentyFiveMsHavePassed) {
         TRecordingSleeper sleeper;
         TFrameLoop loop(clock, sleeper);
         loop.LastFrameTime = c.LastFrame;
+        EXPECT_EQ(loop.MsUntilNextFrame(), c.Wait);
         int frames = 0;
         bool done = true;
         const bool ran = loop.Idle([&] { ++frames; }, done);
@@ -144,6 +146,31 @@ TEST(FrameLoop, KeepsFramesTwentyFiveMsApart) {
         EXPECT_EQ(starts, c.FrameStarts);
         EXPECT_EQ(sleeper.Sleeps, c.Sleeps);
     }
+}
+
+// The Windows program waits for the next slot after every idle event instead of turning idle
+// events: then every idle event runs a frame, and the waits fill the slot exactly.
+TEST(FrameLoop, WaitingForTheNextSlotLeavesNoIdleEventWithoutAFrame) {
+    TScriptedClock clock(0);
+    TRecordingSleeper sleeper(&clock);
+    TFrameLoop loop(clock, sleeper);
+    std::vector<uint32_t> starts;
+    int idleEvents = 0;
+    while (starts.size() < 4) {
+        bool done = true;
+        loop.Idle(
+            [&] {
+                starts.push_back(clock.Time);
+                clock.Time += 4;
+            },
+            done);
+        loop.WaitForNextFrame();
+        ++idleEvents;
+    }
+    // The first idle event at 0 ms finds no frame due and waits the first slot out.
+    EXPECT_EQ(idleEvents, 5);
+    EXPECT_EQ(starts, (std::vector<uint32_t>{25, 50, 75, 100}));
+    EXPECT_EQ(sleeper.Sleeps, (std::vector<uint32_t>{25, 18, 3, 18, 3, 18, 3, 18, 3}));
 }
 
 }  // namespace
