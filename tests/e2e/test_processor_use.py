@@ -3,8 +3,9 @@ that presents a textured quad 40 times a second, measured in turns in the same s
 reported. The saver waits for its messages between frames instead of turning idle events, so
 what it uses above the floor is its own frame work: with Wine's software GL that is its extra
 draws and the state changes of the scene's queues, measured at 6 to 9 % of a core here. The
-bound catches a loop that turns idle events (3 ms of every 25 ms slot cost 12 % of a core more
-in the same measure) or worse; the loop's waiting itself is tested natively."""
+bound catches a loop that turns idle events on top of that (the bare program turning them
+through the last 3 ms of each slot was measured at 11.9 % of a core, against 5.4 % waiting) or
+anything worse; the loop's waiting itself is tested natively."""
 
 import os
 import time
