@@ -57,8 +57,15 @@ int RunProgram(TApplication& Application) {
     switch (plan.Mode) {
         case smFullScreen:
             Application.SetTitle(L"ピコラ");
-            Application.CreateForm<TPikoraForm>();
-            break;
+            try {
+                Application.CreateForm<TPikoraForm>();
+                Application.Run();
+            } catch (const std::exception&) {
+                // A saver that cannot run ends quietly, as a failure the device layer reports
+                // does: nobody is at the screen to answer a message box.
+                return ExitFailure;
+            }
+            return ExitSuccess;
         case smPreview:
             Application.HideApplicationWindow();
             if (!CreatePreview(Application, plan.PreviewHandleText)) {

@@ -158,13 +158,14 @@ class Screenshot:
 
 class WineSession:
     def __init__(self, prefix, artifacts=None, width=SCREEN_WIDTH, height=SCREEN_HEIGHT,
-                 display=None):
+                 display=None, xvfb_arguments=()):
         """With `display` (an X display name) the session uses that display as it is;
         otherwise it starts a private Xvfb of width x height and paints its desktop."""
         self.prefix = ensure_wine_prefix(prefix)
         self.artifacts = Path(artifacts) if artifacts else None
         self.width = width
         self.height = height
+        self.xvfb_arguments = tuple(xvfb_arguments)  # for example ("-extension", "GLX")
         self._xvfb = None
         self._wineserver = None
         self._programs = []
@@ -190,7 +191,8 @@ class WineSession:
         read_end, write_end = os.pipe()
         self._xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-             f"{self.width}x{self.height}x24", "-nolisten", "tcp", "-noreset"],
+             f"{self.width}x{self.height}x24", "-nolisten", "tcp", "-noreset",
+             *self.xvfb_arguments],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as announced:

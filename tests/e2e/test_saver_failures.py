@@ -1,0 +1,96 @@
+"""A full-screen run that cannot go on ends quietly: a missing or damaged archive, a fly picture
+that cannot be read, a banner too wide for the device, a device that cannot be made. Each time
+the program ends by itself, shows no message box and leaves no window behind."""
+
+import shutil
+import subprocess
+import time
+import unittest
+
+import harness
+
+SAVER = harness.BUILD / "dist" / "vu.scr"
+ARCHIVE = harness.BUILD / "dist" / "PikoraData" / "Pikora.qda"
+ASSETS = harness.BUILD / "assets"
+QDATOOL = harness.BUILD / "host-tools" / "qdatool" / "qdatool"
+FLIES = ["fly_stop_R.bmp", "fly_stop_L.bmp", "fly_go_R.bmp", "fly_go_L.bmp", "fly_come_R.bmp",
+         "fly_come_L.bmp"]
+FOLDER = "C:\\pikora-failure"
+# A guard against a program that never ends, not a measure of speed.
+LIMIT = 60
+
+
+class SaverFailureTest(harness.WineTestCase):
+    artifacts = "failures"
+
+    def setUp(self):
+        self.folder = self.session.windows_path(FOLDER)
+        shutil.rmtree(self.folder, ignore_errors=True)
+        (self.folder / "PikoraData").mkdir(parents=True)
+        shutil.copy2(SAVER, self.folder / SAVER.name)
+        self.data = self.session.documents_folder() / "ソラマメ舎" / "PikoraData"
+
+    def tearDown(self):
+        super().tearDown()
+        shutil.rmtree(self.folder, ignore_errors=True)
+        shutil.rmtree(self.data.parent, ignore_errors=True)
+
+    def assert_ends_quietly(self, session=None):
+        session = session or self.session
+        saver = session.start(self.folder / SAVER.name, "/s")
+        status = session.wait_exit(saver, limit=LIMIT)
+        self.assertIsNotNone(status, "the saver did not end")
+        time.sleep(1)
+        self.assertEqual([w.name for w in session.visible_windows()], [],
+                         "a window or a message box was left")
+
+    def test_a_missing_archive(self):
+        self.assert_ends_quietly()
+
+    def test_a_damaged_archive(self):
+        whole = ARCHIVE.read_bytes()
+        (self.folder / "PikoraData" / "Pikora.qda").write_bytes(whole[:len(whole) // 2])
+        self.assert_ends_quietly()
+
+    def test_a_fly_picture_that_is_not_a_picture(self):
+        pictures = self.folder / "pictures"
+        pictures.mkdir()
+        for name in FLIES:
+            shutil.copy2(ASSETS / name, pictures / name)
+        (pictures / "fly_go_R.bmp").write_bytes(b"BM" + bytes(100))
+        subprocess.run([QDATOOL, "pack", self.folder / "PikoraData" / "Pikora.qda",
+                        *[pictures / name for name in FLIES]], check=True,
+                       stdout=subprocess.DEVNULL)
+        self.assert_ends_quietly()
+
+    def test_a_banner_wider_than_the_device_takes(self):
+        shutil.copy2(ARCHIVE, self.folder / "PikoraData" / "Pikora.qda")
+        self.data.mkdir(parents=True, exist_ok=True)
+        # 1000 full-width characters: some 24,000 pixels, wider than any texture here.
+        text = "\x82\xa0".encode("latin-1") * 1000
+        (self.data / "Settei.ini").write_bytes(b"[Dengon]\r\nUse=1\r\nText=" + text + b"\r\n")
+        self.assert_ends_quietly()
+
+
+class DeviceFailureTest(unittest.TestCase):
+    """On a display without GLX, Wine's Direct3D cannot make a device."""
+
+    def test_a_device_that_cannot_be_made(self):
+        with harness.WineSession(harness.PREFIX, xvfb_arguments=("-extension", "GLX")) as session:
+            folder = session.windows_path(FOLDER)
+            shutil.rmtree(folder, ignore_errors=True)
+            (folder / "PikoraData").mkdir(parents=True)
+            try:
+                shutil.copy2(SAVER, folder / SAVER.name)
+                shutil.copy2(ARCHIVE, folder / "PikoraData" / "Pikora.qda")
+                saver = session.start(folder / SAVER.name, "/s")
+                self.assertIsNotNone(session.wait_exit(saver, limit=LIMIT), "the saver did not end")
+                time.sleep(1)
+                self.assertEqual([w.name for w in session.visible_windows()], [])
+            finally:
+                session.end_programs()
+                shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    unittest.main()
