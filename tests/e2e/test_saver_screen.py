@@ -1,0 +1,125 @@
+"""The saver as a user sees it under Wine, over a desktop of one known colour: the banner's band
+blends the panel and the letters as their colours say, a fly comes when its timer says and
+lands, moving the mouse onto it makes it leave, and with a password only the password ends the
+run. Screenshots of each step are kept with the artifacts."""
+
+import shutil
+import struct
+import time
+import unittest
+from collections import Counter
+
+import harness
+
+SAVER = harness.BUILD / "dist" / "vu.scr"
+DESKTOP = harness.DESKTOP_COLOUR
+MIDDLE = harness.SCREEN_HEIGHT // 2
+
+
+def product(x, y):
+    """One channel product brought to 8 bits as Wine's Direct3D blends."""
+    p = x * y
+    return (p + (p >> 8) + 0x80) >> 8
+
+
+def blend(source, alpha, under):
+    return tuple(min(255, product(s, alpha) + product(d, 255 - alpha))
+                 for s, d in zip(source, under))
+
+
+def password_record(password, shift=123):
+    """record.dat for a password: 100 codes, the count, the shift."""
+    codes = [ord(c) + shift + 1000 for c in password]
+    codes += [shift + 1000] * (100 - len(codes))
+    return struct.pack("<100iii", *codes, len(password), shift)
+
+
+class SaverScreenTest(harness.WineTestCase):
+    artifacts = "saver-screen"
+
+    def setUp(self):
+        self.data = self.session.documents_folder() / "ソラマメ舎" / "PikoraData"
+        self.data.mkdir(parents=True, exist_ok=True)
+
+    def tearDown(self):
+        super().tearDown()
+        shutil.rmtree(self.data.parent, ignore_errors=True)
+
+    def settings(self, text):
+        (self.data / "Settei.ini").write_bytes(text.replace("\n", "\r\n").encode("cp932"))
+
+    def start(self):
+        saver = self.session.start(SAVER, "/s")
+        self.assertIsNotNone(self.session.wait_for_window("PikoraForm"), "no saver window")
+        return saver
+
+    def fly_box(self, shot):
+        """The box around every pixel that is not the desktop's, or None."""
+        xs, ys = [], []
+        for y in range(0, shot.height, 2):
+            row = shot.pixels[y * shot.width * 3:(y + 1) * shot.width * 3]
+            for x in range(0, shot.width, 2):
+                if row[x * 3:x * 3 + 3] != bytes(DESKTOP):
+                    xs.append(x)
+                    ys.append(y)
+        return (min(xs), min(ys), max(xs) + 1, max(ys) + 1) if xs else None
+
+    def test_the_banner_blends_its_panel_and_letters_as_their_colours_say(self):
+        self.settings("[FlyCount]\nValue=0\n[Dengon]\nUse=1\nText=ハエがとまったら\n")
+        saver = self.start()
+        time.sleep(3)
+        shot = self.session.screenshot("banner")
+        band = Counter(shot.pixel(x, y) for y in range(MIDDLE, MIDDLE + 24)
+                       for x in range(harness.SCREEN_WIDTH))
+        panel = blend((0x53, 0x53, 0x45), 0xAA, DESKTOP)
+        letters = blend((0xE6, 0xE6, 0x3C), 0xAA, panel)
+        self.assertGreater(band[panel], 500, f"the band's colours: {band.most_common(4)}")
+        self.assertGreater(band[letters], 50, f"the band's colours: {band.most_common(4)}")
+        self.assertEqual(shot.count(DESKTOP, (0, 0, harness.SCREEN_WIDTH, MIDDLE)),
+                         harness.SCREEN_WIDTH * MIDDLE)
+        self.session.key("a")
+        self.assertEqual(self.session.wait_exit(saver), 0)
+
+    def test_a_fly_comes_lands_and_leaves_when_the_mouse_comes_near(self):
+        self.settings("[FlyCount]\nValue=1\n[Dengon]\nUse=0\n")
+        self.session.move_mouse(harness.SCREEN_WIDTH - 1, harness.SCREEN_HEIGHT - 1)
+        saver = self.start()
+        started = time.monotonic()
+        # The fly waits 5 to 25 s, then flies in for 80 frames (2 s) and lands.
+        landed, previous = None, None
+        while time.monotonic() - started < 40 and landed is None:
+            time.sleep(0.5)
+            box = self.fly_box(self.session.screenshot())
+            if box is not None and box == previous:
+                landed = box
+            previous = box
+        self.assertIsNotNone(landed, "no fly landed within 40 s")
+        self.assertGreaterEqual(time.monotonic() - started, 5, "the fly came before its time")
+        self.session.screenshot("landed")
+
+        left, top, right, bottom = landed
+        self.session.move_mouse((left + right) // 2, (top + bottom) // 2)
+        time.sleep(3.5)
+        shot = self.session.screenshot("left")
+        self.assertIsNone(self.fly_box(shot), "the fly is still on the screen")
+        self.assertIsNone(saver.poll(), "moving the mouse ended the saver")
+        self.session.key("a")
+        self.assertEqual(self.session.wait_exit(saver), 0)
+
+    def test_with_a_password_only_the_password_ends_the_run(self):
+        self.settings("[FlyCount]\nValue=0\n[Dengon]\nUse=0\n[PassWord]\nUse=1\n")
+        (self.data / "record.dat").write_bytes(password_record("fly"))
+        saver = self.start()
+        self.session.type("xfly")
+        time.sleep(1)
+        self.assertIsNone(saver.poll(), "a wrong first letter still let the password through")
+        self.session.key("Escape", "space", "Return")
+        time.sleep(1)
+        self.assertIsNone(saver.poll(), "a key other than the password ended the run")
+        self.session.key("Delete")
+        self.session.type("fly")
+        self.assertEqual(self.session.wait_exit(saver, limit=10), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
