@@ -4,7 +4,8 @@
 #   scripts/run-saver.sh [--seconds N] [--shots DIR] [--interval N] [--virtual]
 #
 # On $DISPLAY when there is one (the saver runs until a key ends it, or for --seconds N);
-# otherwise, or with --virtual, on a private virtual display for --seconds N (default 30),
+# otherwise, or with --virtual, on a private virtual display showing a desktop picture we draw
+# (assets/draw_wallpaper.py) for --seconds N (default 30),
 # saving a screenshot every --interval seconds (default 5) into DIR (default
 # screenshots/run-<date>-<time>), whose name it prints.
 set -euo pipefail
@@ -16,4 +17,4 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$(nproc)"
 
 exec /usr/bin/python3 scripts/run_saver.py --saver build/windows/dist/vu.scr \
-  --prefix build/wine-prefix "$@"
+  --prefix build/wine-prefix --wallpaper build/windows/assets/wallpaper.png "$@"

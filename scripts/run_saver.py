@@ -15,6 +15,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--saver", required=True)
     parser.add_argument("--prefix", required=True)
+    parser.add_argument("--wallpaper", default=None,
+                        help="a picture shown as the virtual display's desktop")
     parser.add_argument("--seconds", type=float, default=None,
                         help="how long to run (default: 30 on a virtual display, "
                              "until a key ends the saver on a real one)")
@@ -35,6 +37,11 @@ def main():
         print(f"Screenshots go to {shots}", flush=True)
 
     with harness.WineSession(options.prefix, artifacts=shots, display=display) as session:
+        if display is None and options.wallpaper:
+            # A desktop to capture: a virtual display is otherwise one flat colour.
+            session.show_wallpaper(Path(options.wallpaper).resolve())
+            if shots is not None:
+                session.screenshot("desktop")
         saver = session.start(Path(options.saver).resolve(), "/s")
         started = time.monotonic()
         taken = 0

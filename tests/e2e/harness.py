@@ -167,6 +167,7 @@ class WineSession:
         self.height = height
         self.xvfb_arguments = tuple(xvfb_arguments)  # for example ("-extension", "GLX")
         self._xvfb = None
+        self._wallpaper = None
         self._wineserver = None
         self._programs = []
         self.display = display
@@ -219,6 +220,9 @@ class WineSession:
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
             _end_process(self._wineserver)
             self._wineserver = None
+        if self._wallpaper is not None:
+            _end_process(self._wallpaper)
+            self._wallpaper = None
         if self._xvfb is not None:
             _end_process(self._xvfb)
             self._xvfb = None
@@ -261,6 +265,22 @@ class WineSession:
 
     def paint_desktop(self, colour):
         self._x("xsetroot", "-solid", "#%02x%02x%02x" % colour)
+
+    def show_wallpaper(self, picture):
+        """Shows a picture over the whole display, below every window opened after it, as a
+        desktop's wallpaper. It stays until the session closes."""
+        dump = Path(tempfile.mkdtemp()) / "wallpaper.xwd"
+        subprocess.run(["convert", str(picture), f"xwd:{dump}"], check=True)
+        self._wallpaper = subprocess.Popen(["xwud", "-in", str(dump), "-noclick"],
+                                           env=self.env(), stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.DEVNULL)
+        # Shown once the display has drawn it; then the file is no longer needed.
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and "xwud" not in self._x(
+                "xwininfo", "-root", "-tree", check=False):
+            time.sleep(0.1)
+        time.sleep(0.5)
+        shutil.rmtree(dump.parent, ignore_errors=True)
 
     def screenshot(self, name=None):
         ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env(),
