@@ -12,6 +12,7 @@ from collections import Counter
 import harness
 
 SAVER = harness.BUILD / "dist" / "vu.scr"
+WALLPAPER = harness.BUILD / "assets" / "wallpaper.png"
 DESKTOP = harness.DESKTOP_COLOUR
 MIDDLE = harness.SCREEN_HEIGHT // 2
 
@@ -63,6 +64,28 @@ class SaverScreenTest(harness.WineTestCase):
                     xs.append(x)
                     ys.append(y)
         return (min(xs), min(ys), max(xs) + 1, max(ys) + 1) if xs else None
+
+    def test_a_desktop_picture_is_shown_pixel_for_pixel(self):
+        # A real picture, not one colour: each texel must land on its own pixel (at 1024 x 768
+        # Direct3D 9 shows the neighbouring texel in half the pixels unless the quad's corners
+        # sit half a pixel up and left).
+        with harness.WineSession(harness.PREFIX, artifacts=harness.ARTIFACTS / self.artifacts) \
+                as session:
+            session.show_wallpaper(WALLPAPER)
+            desktop = session.screenshot("wallpaper")
+            saver = session.start(SAVER, "/s")
+            self.assertIsNotNone(session.wait_for_window("PikoraForm"), "no saver window")
+            time.sleep(1)
+            shown = session.screenshot("wallpaper-under-the-saver")
+            session.key("a")
+            self.assertEqual(session.wait_exit(saver), 0)
+        # Above the banner's band, and before any fly can come (5 s at the earliest).
+        area = (0, 0, harness.SCREEN_WIDTH, MIDDLE)
+        self.assertLess(desktop.count(harness.DESKTOP_COLOUR, area), 1000,
+                        "the wallpaper did not show")
+        differing = sum(1 for y in range(MIDDLE) for x in range(harness.SCREEN_WIDTH)
+                        if shown.pixel(x, y) != desktop.pixel(x, y))
+        self.assertEqual(differing, 0, "pixels differ from the desktop")
 
     def test_the_banner_blends_its_panel_and_letters_as_their_colours_say(self):
         self.settings("[FlyCount]\nValue=0\n[Dengon]\nUse=1\nText=ハエがとまったら\n")
