@@ -300,6 +300,9 @@ class WineSession:
     def move_mouse(self, x, y):
         self._x("xdotool", "mousemove", str(x), str(y))
 
+    def click(self, button):
+        self._x("xdotool", "click", str(button))
+
     def visible_windows(self):
         """Named top-level windows that are mapped, with their outer geometry."""
         ids = self._x("xdotool", "search", "--onlyvisible", "--maxdepth", "1", "--name", "",

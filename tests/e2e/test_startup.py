@@ -45,14 +45,17 @@ class StartupTest(harness.WineTestCase):
         self.assertLess(shot.count(harness.DESKTOP_COLOUR, band), harness.SCREEN_WIDTH * 40,
                         "no banner came in")
 
-        # Mouse moves and keys that yield no character leave it running.
+        # Mouse moves, clicks and keys that yield no character leave it running.
         self.session.move_mouse(100, 100)
         self.session.move_mouse(700, 500)
-        self.session.key("shift", "ctrl", "F5", "Delete")
+        self.session.click(1)
+        self.session.click(3)
+        self.session.key("shift", "ctrl", "F5", "Delete", "Left")
         time.sleep(1)
-        self.assertIsNone(saver.poll(), "a key without a character ended the saver")
+        self.assertIsNone(saver.poll(), "a mouse click or a key without a character ended it")
 
-        self.session.key("a")
+        # A control character typed with Ctrl is a character too.
+        self.session.key("ctrl+x")
         self.assertEqual(self.session.wait_exit(saver), 0)
 
     def test_unknown_arguments_end_at_once_without_a_window(self):
