@@ -1,0 +1,178 @@
+// The saver on the software device at 1920 x 1080, with the real fly archive: from making the
+// saver object to its first presented frame, against one steady frame of the same saver in the
+// same run; and a steady frame's allocations, which must be none. Global operator new is
+// replaced here to count every allocation.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <system_error>
+
+#include "dg_bitmap.h"
+#include "fly_screen.h"
+#include "headless_fly_screen_window.h"
+#include "soft_d3d9.h"
+#include "soft_frame_sink.h"
+
+namespace {
+
+std::atomic<std::uint64_t> Allocations{0};
+
+void* CountedAllocation(std::size_t Size, std::size_t Alignment) {
+    Allocations.fetch_add(1, std::memory_order_relaxed);
+    if (Size == 0) {
+        Size = 1;
+    }
+    void* block =
+        Alignment <= alignof(std::max_align_t)
+            ? std::malloc(Size)
+            : std::aligned_alloc(Alignment, (Size + Alignment - 1) / Alignment * Alignment);
+    if (block == nullptr) {
+        throw std::bad_alloc();
+    }
+    return block;
+}
+
+}  // namespace
+
+// The array and nothrow forms default to these, so every allocation passes through here.
+void* operator new(std::size_t Size) {
+    return CountedAllocation(Size, alignof(std::max_align_t));
+}
+void* operator new(std::size_t Size, std::align_val_t Alignment) {
+    return CountedAllocation(Size, static_cast<std::size_t>(Alignment));
+}
+void operator delete(void* Block) noexcept {
+    std::free(Block);
+}
+void operator delete(void* Block, std::size_t) noexcept {
+    std::free(Block);
+}
+void operator delete(void* Block, std::align_val_t) noexcept {
+    std::free(Block);
+}
+void operator delete(void* Block, std::size_t, std::align_val_t) noexcept {
+    std::free(Block);
+}
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+constexpr std::uint32_t ScreenWidth = 1920;
+constexpr std::uint32_t ScreenHeight = 1080;
+
+class TSteadyClock final : public IClock {
+  public:
+    std::uint32_t Now() override { return Time; }
+    std::uint32_t Time = 1000;
+};
+
+class TStillCursor final : public ICursor {
+  public:
+    TPoint CursorPos() override { return TPoint{0, 0}; }
+};
+
+// A program folder with the real archive in PikoraData, for the length of the benchmark.
+class TProgramFolder {
+  public:
+    TProgramFolder() {
+        Path_ = std::filesystem::temp_directory_path() / "pikora-saver-start-bench";
+        std::filesystem::create_directories(Path_ / "PikoraData");
+        std::filesystem::copy_file(PIKORA_ASSETS_DIR "/Pikora.qda",
+                                   Path_ / "PikoraData" / "Pikora.qda",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    ~TProgramFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(Path_, ignored);
+    }
+    TProgramFolder(const TProgramFolder&) = delete;
+    TProgramFolder& operator=(const TProgramFolder&) = delete;
+    const std::filesystem::path& Path() const { return Path_; }
+
+  private:
+    std::filesystem::path Path_;
+};
+
+std::shared_ptr<const TDGMemoryBitmap> Desktop() {
+    auto picture = std::make_shared<TDGMemoryBitmap>(ScreenWidth, ScreenHeight);
+    for (std::uint32_t y = 0; y < ScreenHeight; ++y) {
+        for (std::uint32_t x = 0; x < ScreenWidth; ++x) {
+            picture->SetPixel(x, y, 0xFF000000u | (x & 0xFF) << 16 | (y & 0xFF) << 8 | 0x80);
+        }
+    }
+    return picture;
+}
+
+// A saver over the desktop, made and run to its first presented frame.
+struct TSaverRun {
+    TSaverRun(const std::filesystem::path& Program,
+              const std::shared_ptr<const TDGMemoryBitmap>& Picture)
+        : Window(TSize{static_cast<std::int32_t>(ScreenWidth),
+                       static_cast<std::int32_t>(ScreenHeight)},
+                 Picture) {
+        Screen = std::make_unique<TFlyScreen>(Window, Clock, Cursor, TDGDebugOption{});
+        // No data folder: the default settings, banner on, three flies.
+        Screen->FormCreate(TFlyScreenFolders{Program, {}}, 1);
+        SoftSetFrameSink(Screen->DG().Device(), &Frames);
+        while (Frames.FrameCount() == 0) {
+            NextFrame();
+        }
+    }
+    ~TSaverRun() { SoftSetFrameSink(Screen->DG().Device(), nullptr); }
+
+    void NextFrame() {
+        Clock.Time += 25;
+        Screen->RunFrame();
+    }
+
+    TSteadyClock Clock;
+    TStillCursor Cursor;
+    THeadlessFlyScreenWindow Window;
+    TSoftMemoryFrameSink Frames;
+    std::unique_ptr<TFlyScreen> Screen;
+};
+
+void BenchSaverStartToFirstFrame(benchmark::State& State) {
+    const TProgramFolder program;
+    const std::shared_ptr<const TDGMemoryBitmap> desktop = Desktop();
+    double startSeconds = 0;
+    for (auto _ : State) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library idiom
+        const TClock::time_point start = TClock::now();
+        TSaverRun run(program.Path(), desktop);
+        startSeconds += std::chrono::duration<double>(TClock::now() - start).count();
+        State.PauseTiming();
+        benchmark::DoNotOptimize(run.Frames.FrameCount());
+        State.ResumeTiming();
+    }
+
+    // The baseline: steady frames of one saver, as many as starts were measured. Flies come
+    // after 5 s of the saver's clock at the earliest, so run it well past that first.
+    TSaverRun run(program.Path(), desktop);
+    for (int frame = 0; frame < 2000; ++frame) {
+        run.NextFrame();
+    }
+    const std::uint64_t allocationsBefore = Allocations.load();
+    const TClock::time_point start = TClock::now();
+    for (benchmark::IterationCount i = 0; i < State.iterations(); ++i) {
+        run.NextFrame();
+    }
+    const double frameSeconds = std::chrono::duration<double>(TClock::now() - start).count();
+    const std::uint64_t allocations = Allocations.load() - allocationsBefore;
+
+    State.counters["ratio_to_steady_frame"] = startSeconds / frameSeconds;
+    State.counters["allocs_per_steady_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(State.iterations());
+}
+BENCHMARK(BenchSaverStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+BENCHMARK_MAIN();
