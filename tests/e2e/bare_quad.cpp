@@ -1,6 +1,7 @@
 // The floor a saver's processor use is measured against: a borderless window over the primary
 // screen that presents one textured quad 40 times a second through Direct3D 9 and does nothing
-// else, waiting for its messages between frames as the saver does. A character key ends it.
+// else, waiting for its messages between frames as the saver does; its window appears with the
+// first frame. A character key ends it.
 //
 // Usage: bare-quad
 
@@ -126,6 +127,11 @@ int Run() {
         device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TQuadVertex));
         device->EndScene();
         device->Present(nullptr, nullptr, nullptr, nullptr);
+        // Shown with its first frame, as the saver's window is, so that the two programs' start
+        // to their first frame can be told by when their windows appear.
+        if (!IsWindowVisible(window)) {
+            ShowWindow(window, SW_SHOW);
+        }
     }
     timeEndPeriod(1);
     texture.reset();
