@@ -9,9 +9,9 @@
 
 #include "d3d9_api.h"
 
-// 0 gives 0 and does nothing (and allocates nothing: these run on every lock of a frame). Any other code is logged as Msg followed by
-// "(Error Code = name)"; then, with dgoHaltOnError in force, the program ends (HaltProgram);
-// otherwise Code is returned and the caller goes on.
+// 0 gives 0 and does nothing (and allocates nothing: these run on every lock of a frame). Any
+// other code is logged as Msg followed by "(Error Code = name)"; then, with dgoHaltOnError in
+// force, the program ends (HaltProgram); otherwise Code is returned and the caller goes on.
 std::int32_t CheckResult(std::int32_t Code, std::string_view Msg);
 
 // A Direct3D call's result: a failure is reported under its published name. Returns Result.
