@@ -80,21 +80,21 @@ const char* const LineUtf8 =
 
 struct TTextBench {
     TTextBench() {
-        dg.SetDebugOption(TDGDebugOption{});  // no log file, no halt
-        dg.Loaded();
-        writer = std::make_unique<TSXTextWriter>(dg, D3DFMT_A8R8G8B8, 16);
-        writer->SetFont(BannerFont);
-        texture = std::make_unique<TDGTexture>(dg, std::vector<D3DFORMAT>{D3DFMT_A8R8G8B8}, 0,
+        DG.SetDebugOption(TDGDebugOption{});  // no log file, no halt
+        DG.Loaded();
+        Writer = std::make_unique<TSXTextWriter>(DG, D3DFMT_A8R8G8B8, 16);
+        Writer->SetFont(BannerFont);
+        Texture = std::make_unique<TDGTexture>(DG, std::vector<D3DFORMAT>{D3DFMT_A8R8G8B8}, 0,
                                                D3DPOOL_MANAGED, 1, "banner");
-        texture->SetSize(2048, 32);
-        line = Cp932FromUtf8(LineUtf8);
+        Texture->SetSize(2048, 32);
+        Line = Cp932FromUtf8(LineUtf8);
     }
 
-    THeadlessOwnerWindow owner{640, 480};
-    TDGCarad dg{owner};
-    std::unique_ptr<TSXTextWriter> writer;
-    std::unique_ptr<TDGTexture> texture;
-    std::string line;
+    THeadlessOwnerWindow Owner{640, 480};
+    TDGCarad DG{Owner};
+    std::unique_ptr<TSXTextWriter> Writer;
+    std::unique_ptr<TDGTexture> Texture;
+    std::string Line;
 };
 
 template <class TWork>
@@ -111,7 +111,7 @@ double SecondsFor(benchmark::IterationCount Count, TWork Work) {
 // the end of its bucket, the longest scan a hit can take.
 void BenchGlyphCacheHit(benchmark::State& State) {
     TTextBench bench;
-    TSXFontCache& cache = bench.writer->Cache();
+    TSXFontCache& cache = bench.Writer->Cache();
     std::vector<std::int32_t> codes;
     for (std::int32_t lead = 0x88; codes.size() < 16; ++lead) {
         codes.push_back(lead * 256 + 0x9F);  // kanji sharing the trail byte
@@ -144,13 +144,13 @@ BENCHMARK(BenchGlyphCacheHit);
 
 void BenchTextLine(benchmark::State& State) {
     TTextBench bench;
-    TSXTextWriter& writer = *bench.writer;
-    writer.DrawText(0, 0, bench.line, *bench.texture);
+    TSXTextWriter& writer = *bench.Writer;
+    writer.DrawText(0, 0, bench.Line, *bench.Texture);
 
     const std::uint64_t allocationsBefore = Allocations.load();
     const TClock::time_point start = TClock::now();
     for (auto _ : State) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library idiom
-        writer.DrawText(0, 0, bench.line, *bench.texture);
+        writer.DrawText(0, 0, bench.Line, *bench.Texture);
         benchmark::ClobberMemory();
     }
     const double warmSeconds = std::chrono::duration<double>(TClock::now() - start).count();
@@ -158,14 +158,14 @@ void BenchTextLine(benchmark::State& State) {
 
     const double coldSeconds = SecondsFor(State.iterations(), [&] {
         writer.Cache().SetCapacity(16);
-        writer.DrawText(0, 0, bench.line, *bench.texture);
+        writer.DrawText(0, 0, bench.Line, *bench.Texture);
     });
 
     // The bytes of the line's glyph boxes, copied as plainly as can be.
     std::size_t boxBytes = 0;
     TSXFontCacheData glyph;
-    for (std::size_t i = 0; i < bench.line.size();) {
-        const TSXCharCode character = ReadCharCode(bench.line, i);
+    for (std::size_t i = 0; i < bench.Line.size();) {
+        const TSXCharCode character = ReadCharCode(bench.Line, i);
         i += character.Length;
         writer.Cache().GetGlyph(character.Code, writer.Font(), glyph);
         boxBytes += static_cast<std::size_t>(glyph.Pitch) * static_cast<std::size_t>(glyph.Height);

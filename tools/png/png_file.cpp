@@ -12,7 +12,7 @@
 namespace {
 
 std::uint32_t Crc32(std::span<const std::uint8_t> Bytes) {
-    static const std::array<std::uint32_t, 256> Table = [] {
+    static const std::array<std::uint32_t, 256> crcTable = [] {
         std::array<std::uint32_t, 256> table{};
         for (std::uint32_t n = 0; n < 256; ++n) {
             std::uint32_t c = n;
@@ -25,7 +25,7 @@ std::uint32_t Crc32(std::span<const std::uint8_t> Bytes) {
     }();
     std::uint32_t crc = 0xFFFFFFFFU;
     for (const std::uint8_t b : Bytes) {
-        crc = Table[(crc ^ b) & 0xFF] ^ (crc >> 8);
+        crc = crcTable[(crc ^ b) & 0xFF] ^ (crc >> 8);
     }
     return crc ^ 0xFFFFFFFFU;
 }

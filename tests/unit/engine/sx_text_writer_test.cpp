@@ -54,7 +54,7 @@ class TBoxOutlines final : public IGlyphOutlines {
         const std::uint32_t h = rows != Rows.end() ? 1 : BoxHeight(CodePoint);
         Metrics = TGlyphMetrics{w, h, 1, 8, static_cast<std::int32_t>(w) + 1, 0};
         const std::uint32_t pitch = Kind == gbkGrey65 ? (w + 3) & ~3U : ((w + 7) / 8 + 3) & ~3U;
-        if (Bitmap.size() < pitch * h) {
+        if (Bitmap.size() < std::size_t{pitch} * h) {
             return pitch * h;
         }
         for (std::uint32_t y = 0; y < h; ++y) {
