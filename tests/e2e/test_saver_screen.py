@@ -129,6 +129,24 @@ class SaverScreenTest(harness.WineTestCase):
         self.session.key("a")
         self.assertEqual(self.session.wait_exit(saver), 0)
 
+    def test_a_damaged_settings_file_gives_the_defaults(self):
+        (self.data / "Settei.ini").write_bytes(bytes(range(256)) * 8)
+        saver = self.start()
+        time.sleep(3)
+        shot = self.session.screenshot("damaged-settings")
+        panel = blend((0x53, 0x53, 0x45), 0xAA, DESKTOP)
+        self.assertGreater(shot.count(panel, (0, MIDDLE, harness.SCREEN_WIDTH, MIDDLE + 24)), 500,
+                           "the default message is not shown")
+        self.session.key("q")
+        self.assertEqual(self.session.wait_exit(saver, limit=10), 0)
+
+    def test_a_damaged_password_record_means_no_password(self):
+        self.settings("[FlyCount]\nValue=0\n[Dengon]\nUse=0\n[PassWord]\nUse=1\n")
+        (self.data / "record.dat").write_bytes(b"\xff" * 408)
+        saver = self.start()
+        self.session.key("q")
+        self.assertEqual(self.session.wait_exit(saver, limit=10), 0)
+
     def test_with_a_password_only_the_password_ends_the_run(self):
         self.settings("[FlyCount]\nValue=0\n[Dengon]\nUse=0\n[PassWord]\nUse=1\n")
         (self.data / "record.dat").write_bytes(password_record("fly"))

@@ -21,6 +21,7 @@
 #include "settings_file.h"
 #include "soft_d3d9.h"
 #include "soft_frame_sink.h"
+#include "text_conversion.h"
 
 namespace {
 
@@ -75,10 +76,13 @@ class TFlyScreenTest : public TDGSoftDeviceTest {
     }
 
     // The saver started as a full-screen run with what the user set.
-    TFlyScreen& Start(const TUserSetup& Setup) {
+    TFlyScreen& Start(const TUserSetup& Setup, bool WithArchive = true,
+                      TDGDebugOption Options = TDGDebugOption{dgoHaltOnError}) {
         const std::filesystem::path program = Scratch_.Path() / "program";
         const std::filesystem::path data = Scratch_.Path() / "data";
-        WriteFlyArchive(program);
+        if (WithArchive) {
+            WriteFlyArchive(program);
+        }
         WriteSettings(data, Setup.Settings);
         if (!Setup.Password.empty()) {
             TPassWordRecord plain;
@@ -92,7 +96,7 @@ class TFlyScreenTest : public TDGSoftDeviceTest {
         world_ = std::make_unique<TWorld>(
             std::make_shared<const TDGMemoryBitmap>(DesktopPicture(ScreenWidth, ScreenHeight)));
         world_->Screen =
-            std::make_unique<TFlyScreen>(world_->Window, world_->Clock, world_->Cursor);
+            std::make_unique<TFlyScreen>(world_->Window, world_->Clock, world_->Cursor, Options);
         world_->Screen->FormCreate(TFlyScreenFolders{program, data}, 5);
         SoftSetFrameSink(world_->Screen->DG().Device(), &world_->Frames);
         return *world_->Screen;
@@ -126,6 +130,26 @@ class TFlyScreenTest : public TDGSoftDeviceTest {
 
     std::unique_ptr<TWorld> world_;
 };
+
+TEST_F(TFlyScreenTest, AMissingArchiveEndsTheRunAndTheLogSaysWhy) {
+    // The first halt would end the program; here it is recorded with the log as it stood.
+    int halts = 0;
+    std::vector<std::string> linesAtFirstHalt;
+    SetHaltHook([&] {
+        if (halts++ == 0) {
+            linesAtFirstHalt = LogLines();
+        }
+    });
+    Start(NoBanner(), false, DefaultDGDebugOption);
+    EXPECT_GE(halts, 1);
+    ASSERT_GE(linesAtFirstHalt.size(), 2U);
+    // The load it tried, then the failure.
+    const std::string& tried = linesAtFirstHalt[linesAtFirstHalt.size() - 2];
+    EXPECT_NE(tried.find("Pikora.qda"), std::string::npos) << Utf8FromCp932(tried);
+    EXPECT_NE(tried.find("fly_stop_R.bmp"), std::string::npos) << Utf8FromCp932(tried);
+    EXPECT_NE(linesAtFirstHalt.back().find("(Error Code = "), std::string::npos)
+        << Utf8FromCp932(linesAtFirstHalt.back());
+}
 
 TEST_F(TFlyScreenTest, TheFirstFrameIsTheDesktopPixelForPixel) {
     TFlyScreen& screen = Start(NoBanner());
