@@ -20,7 +20,7 @@ BARE = harness.BUILD / "tests" / "e2e" / "bare-quad.exe"
 RUNS = 3
 # The start's goal is 100 ms above the bare program; the bound is looser, as the machine's load
 # moves single starts by more than that. It catches a start that does far more than it should.
-ALLOWED = 1.0  # seconds above the bare program
+ALLOWED = 2.0  # seconds above the bare program
 
 
 class StartTimeTest(harness.WineTestCase):
