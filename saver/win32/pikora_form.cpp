@@ -11,11 +11,7 @@
 
 void TPikoraOwnerWindow::PlaceNotTopMostAndShow(std::int32_t Left, std::int32_t Top,
                                                 std::int32_t Width, std::int32_t Height) {
-    if (ShowWhenPlaced) {
-        Window_.PlaceNotTopMostAndShow(Left, Top, Width, Height);
-    } else {
-        SetWindowPos(Window_.Handle(), HWND_NOTOPMOST, Left, Top, Width, Height, SWP_NOACTIVATE);
-    }
+    SetWindowPos(Window_.Handle(), HWND_NOTOPMOST, Left, Top, Width, Height, SWP_NOACTIVATE);
 }
 
 IDGOwnerWindow& TPikoraFormBinding::Owner() {

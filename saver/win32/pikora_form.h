@@ -16,10 +16,10 @@
 
 class TPikoraForm;
 
-// The form as the device component's owner, except that it stays hidden until the saver is
-// ready to draw: the component shows its window whenever it makes a device, and shown before
-// the desktop is captured the empty window would be in the picture; shown while the pictures
-// are loading, it would cover the screen with black until the first frame.
+// The form as the device component's owner, except that placing it does not show it: the form
+// shows itself once the saver is ready to draw. The component shows its window whenever it
+// makes a device; shown before the desktop is captured, the empty window would be in the
+// picture, and shown while the pictures load, it would cover the screen with black.
 class TPikoraOwnerWindow final : public IDGOwnerWindow {
   public:
     explicit TPikoraOwnerWindow(HWND Window) : Window_(Window) {}
@@ -33,8 +33,6 @@ class TPikoraOwnerWindow final : public IDGOwnerWindow {
     std::int32_t Top() const override { return Window_.Top(); }
     void PlaceNotTopMostAndShow(std::int32_t Left, std::int32_t Top, std::int32_t Width,
                                 std::int32_t Height) override;
-
-    bool ShowWhenPlaced = false;
 
   private:
     TWin32OwnerWindow Window_;
