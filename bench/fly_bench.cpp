@@ -1,61 +1,18 @@
 // One frame of fly logic (ChaseFlies then UpdateFlies), five flies on 1920 x 1080, against the
 // cheapest thing a frame could do with the same data: copy the five records and their timers.
-// The frame must not allocate; global operator new is replaced here to count every allocation.
+// The frame must not allocate; every allocation is counted (counted_allocations.h).
 
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 
+#include "counted_allocations.h"
 #include "fly.h"
 #include "fly_pictures.h"
 #include "random_generator.h"
 #include "saver_environment.h"
-
-namespace {
-
-std::atomic<uint64_t> Allocations{0};
-
-void* CountedAllocation(std::size_t Size, std::size_t Alignment) {
-    Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (Size == 0) {
-        Size = 1;
-    }
-    void* block =
-        Alignment <= alignof(std::max_align_t)
-            ? std::malloc(Size)
-            : std::aligned_alloc(Alignment, (Size + Alignment - 1) / Alignment * Alignment);
-    if (block == nullptr) {
-        throw std::bad_alloc();
-    }
-    return block;
-}
-
-}  // namespace
-
-// The array and nothrow forms default to these, so every allocation passes through here.
-void* operator new(std::size_t Size) {
-    return CountedAllocation(Size, alignof(std::max_align_t));
-}
-void* operator new(std::size_t Size, std::align_val_t Alignment) {
-    return CountedAllocation(Size, static_cast<std::size_t>(Alignment));
-}
-void operator delete(void* Block) noexcept {
-    std::free(Block);
-}
-void operator delete(void* Block, std::size_t) noexcept {
-    std::free(Block);
-}
-void operator delete(void* Block, std::align_val_t) noexcept {
-    std::free(Block);
-}
-void operator delete(void* Block, std::size_t, std::align_val_t) noexcept {
-    std::free(Block);
-}
 
 namespace {
 
@@ -131,7 +88,7 @@ BENCHMARK(BenchCopyFlyRecords);
 
 void BenchFlyFrame(benchmark::State& State) {
     TFlyFrame frame;
-    const uint64_t allocationsBefore = Allocations.load();
+    const uint64_t allocationsBefore = AllocationsSoFar();
     // About 40 minutes of frames first, so the flies have gone round their cycle many times
     // (chases included) before the measured frames, and all of it is counted.
     constexpr int64_t WarmUpFrames = 100000;
@@ -145,7 +102,7 @@ void BenchFlyFrame(benchmark::State& State) {
         benchmark::ClobberMemory();
     }
     const TClock::time_point frameEnd = TClock::now();
-    const uint64_t allocations = Allocations.load() - allocationsBefore;
+    const uint64_t allocations = AllocationsSoFar() - allocationsBefore;
 
     // The baseline, the same number of times, right after.
     TFlyCopy copy;

@@ -5,61 +5,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <system_error>
 
+#include "counted_allocations.h"
 #include "dg_bitmap.h"
 #include "fly_screen.h"
 #include "headless_fly_screen_window.h"
 #include "soft_d3d9.h"
 #include "soft_frame_sink.h"
-
-namespace {
-
-std::atomic<std::uint64_t> Allocations{0};
-
-void* CountedAllocation(std::size_t Size, std::size_t Alignment) {
-    Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (Size == 0) {
-        Size = 1;
-    }
-    void* block =
-        Alignment <= alignof(std::max_align_t)
-            ? std::malloc(Size)
-            : std::aligned_alloc(Alignment, (Size + Alignment - 1) / Alignment * Alignment);
-    if (block == nullptr) {
-        throw std::bad_alloc();
-    }
-    return block;
-}
-
-}  // namespace
-
-// The array and nothrow forms default to these, so every allocation passes through here.
-void* operator new(std::size_t Size) {
-    return CountedAllocation(Size, alignof(std::max_align_t));
-}
-void* operator new(std::size_t Size, std::align_val_t Alignment) {
-    return CountedAllocation(Size, static_cast<std::size_t>(Alignment));
-}
-void operator delete(void* Block) noexcept {
-    std::free(Block);
-}
-void operator delete(void* Block, std::size_t) noexcept {
-    std::free(Block);
-}
-void operator delete(void* Block, std::align_val_t) noexcept {
-    std::free(Block);
-}
-void operator delete(void* Block, std::size_t, std::align_val_t) noexcept {
-    std::free(Block);
-}
 
 namespace {
 
@@ -159,13 +116,13 @@ void BenchSaverStartToFirstFrame(benchmark::State& State) {
     for (int frame = 0; frame < 2000; ++frame) {
         run.NextFrame();
     }
-    const std::uint64_t allocationsBefore = Allocations.load();
+    const std::uint64_t allocationsBefore = AllocationsSoFar();
     const TClock::time_point start = TClock::now();
     for (benchmark::IterationCount i = 0; i < State.iterations(); ++i) {
         run.NextFrame();
     }
     const double frameSeconds = std::chrono::duration<double>(TClock::now() - start).count();
-    const std::uint64_t allocations = Allocations.load() - allocationsBefore;
+    const std::uint64_t allocations = AllocationsSoFar() - allocationsBefore;
 
     State.counters["ratio_to_steady_frame"] = startSeconds / frameSeconds;
     State.counters["allocs_per_steady_frame"] =

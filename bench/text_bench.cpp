@@ -2,66 +2,23 @@
 // a glyph-cache hit, which must not allocate, against copying the record it hands out; and a
 // 60-character Japanese line drawn into a texture warm (every glyph cached) and cold (the cache
 // emptied first), against copying as many bytes as the line's glyph boxes hold.
-// Global operator new is replaced here to count every allocation.
+// Every allocation is counted (counted_allocations.h).
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "counted_allocations.h"
 #include "dg_carad.h"
 #include "dg_texture.h"
 #include "headless_owner_window.h"
 #include "sx_text_writer.h"
 #include "text_conversion.h"
-
-namespace {
-
-std::atomic<std::uint64_t> Allocations{0};
-
-void* CountedAllocation(std::size_t Size, std::size_t Alignment) {
-    Allocations.fetch_add(1, std::memory_order_relaxed);
-    if (Size == 0) {
-        Size = 1;
-    }
-    void* block =
-        Alignment <= alignof(std::max_align_t)
-            ? std::malloc(Size)
-            : std::aligned_alloc(Alignment, (Size + Alignment - 1) / Alignment * Alignment);
-    if (block == nullptr) {
-        throw std::bad_alloc();
-    }
-    return block;
-}
-
-}  // namespace
-
-// The array and nothrow forms default to these, so every allocation passes through here.
-void* operator new(std::size_t Size) {
-    return CountedAllocation(Size, alignof(std::max_align_t));
-}
-void* operator new(std::size_t Size, std::align_val_t Alignment) {
-    return CountedAllocation(Size, static_cast<std::size_t>(Alignment));
-}
-void operator delete(void* Block) noexcept {
-    std::free(Block);
-}
-void operator delete(void* Block, std::size_t) noexcept {
-    std::free(Block);
-}
-void operator delete(void* Block, std::align_val_t) noexcept {
-    std::free(Block);
-}
-void operator delete(void* Block, std::size_t, std::align_val_t) noexcept {
-    std::free(Block);
-}
 
 namespace {
 
@@ -121,7 +78,7 @@ void BenchGlyphCacheHit(benchmark::State& State) {
         cache.GetGlyph(code, BannerFont, glyph);
     }
     std::size_t next = 0;
-    const std::uint64_t allocationsBefore = Allocations.load();
+    const std::uint64_t allocationsBefore = AllocationsSoFar();
     const TClock::time_point start = TClock::now();
     for (auto _ : State) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library idiom
         cache.GetGlyph(codes[next], BannerFont, glyph);
@@ -129,7 +86,7 @@ void BenchGlyphCacheHit(benchmark::State& State) {
         benchmark::DoNotOptimize(glyph);
     }
     const double hitSeconds = std::chrono::duration<double>(TClock::now() - start).count();
-    const std::uint64_t allocations = Allocations.load() - allocationsBefore;
+    const std::uint64_t allocations = AllocationsSoFar() - allocationsBefore;
 
     const TSXFontCacheData& cached = cache.Bucket(0x9F)[0];
     const double copySeconds = SecondsFor(State.iterations(), [&] {
@@ -147,14 +104,14 @@ void BenchTextLine(benchmark::State& State) {
     TSXTextWriter& writer = *bench.Writer;
     writer.DrawText(0, 0, bench.Line, *bench.Texture);
 
-    const std::uint64_t allocationsBefore = Allocations.load();
+    const std::uint64_t allocationsBefore = AllocationsSoFar();
     const TClock::time_point start = TClock::now();
     for (auto _ : State) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library idiom
         writer.DrawText(0, 0, bench.Line, *bench.Texture);
         benchmark::ClobberMemory();
     }
     const double warmSeconds = std::chrono::duration<double>(TClock::now() - start).count();
-    const std::uint64_t allocations = Allocations.load() - allocationsBefore;
+    const std::uint64_t allocations = AllocationsSoFar() - allocationsBefore;
 
     const double coldSeconds = SecondsFor(State.iterations(), [&] {
         writer.Cache().SetCapacity(16);
