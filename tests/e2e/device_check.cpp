@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "back_buffer.h"
 #include "byte_order.h"
 #include "check_window.h"
 #include "dg_carad.h"
@@ -43,24 +44,6 @@ constexpr int FirstWidth = 480;
 constexpr int FirstHeight = 320;
 constexpr int SecondWidth = 560;
 constexpr int SecondHeight = 400;
-
-// --- resources --------------------------------------------------------------------------
-
-template <class T>
-struct TComRelease {
-    void operator()(T* Object) const { Object->Release(); }
-};
-template <class T>
-using TComPtr = std::unique_ptr<T, TComRelease<T>>;
-
-void Check(HRESULT Result, const char* What) {
-    if (FAILED(Result)) {
-        char text[128];
-        std::snprintf(text, sizeof text, "%s failed (0x%08lx)", What,
-                      static_cast<unsigned long>(Result));
-        throw std::runtime_error(text);
-    }
-}
 
 // --- expected pictures ------------------------------------------------------------------
 
@@ -184,8 +167,9 @@ struct TVertex {
 constexpr DWORD VertexFormat = D3DFVF_XYZRHW | D3DFVF_TEX1;
 
 void DrawFrame(IDirect3DDevice9& Device, const std::vector<TQuad>& Quads) {
-    Check(Device.Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000 | Background, 1.0f, 0), "Clear");
-    Check(Device.BeginScene(), "BeginScene");
+    ThrowIfFailed(Device.Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000 | Background, 1.0f, 0),
+                  "Clear");
+    ThrowIfFailed(Device.BeginScene(), "BeginScene");
     Device.SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
     Device.SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     Device.SetRenderState(D3DRS_LIGHTING, FALSE);
@@ -201,7 +185,7 @@ void DrawFrame(IDirect3DDevice9& Device, const std::vector<TQuad>& Quads) {
     Device.SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
     Device.SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
     Device.SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
-    Check(Device.SetFVF(VertexFormat), "SetFVF");
+    ThrowIfFailed(Device.SetFVF(VertexFormat), "SetFVF");
     for (const TQuad& quad : Quads) {
         // Half a pixel up and left: pixel centres then fall on texel centres.
         const float l = static_cast<float>(quad.X) - 0.5f;
@@ -212,13 +196,13 @@ void DrawFrame(IDirect3DDevice9& Device, const std::vector<TQuad>& Quads) {
         const float v = quad.Texture->MaxV;
         const TVertex strip[4] = {
             {l, t, 0, 1, 0, 0}, {r, t, 0, 1, u, 0}, {l, b, 0, 1, 0, v}, {r, b, 0, 1, u, v}};
-        Check(Device.SetTexture(0, quad.Texture->Texture), "SetTexture");
-        Check(Device.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(TVertex)),
-              "DrawPrimitiveUP");
+        ThrowIfFailed(Device.SetTexture(0, quad.Texture->Texture), "SetTexture");
+        ThrowIfFailed(Device.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(TVertex)),
+                      "DrawPrimitiveUP");
     }
     // Unbound, so that only the texture objects hold their textures.
     Device.SetTexture(0, nullptr);
-    Check(Device.EndScene(), "EndScene");
+    ThrowIfFailed(Device.EndScene(), "EndScene");
 }
 
 std::uint32_t ExpectedAt(const std::vector<TQuad>& Quads, int X, int Y) {
@@ -236,29 +220,13 @@ std::uint32_t ExpectedAt(const std::vector<TQuad>& Quads, int X, int Y) {
 // Compares the back buffer with the expected frame; prints the first few differences. Gives
 // the number of background pixels, or -1 on a mismatch.
 long CheckFrame(TDGCarad& DG, const std::vector<TQuad>& Quads, const char* Name) {
-    IDirect3DSurface9* backBuffer = DG.BackBuffers(0);
-    D3DSURFACE_DESC desc{};
-    Check(backBuffer->GetDesc(&desc), "GetDesc");
-    std::printf("backbuffer %ux%u\n", desc.Width, desc.Height);
-    if (desc.Format != D3DFMT_X8R8G8B8 && desc.Format != D3DFMT_A8R8G8B8) {
-        std::printf("%s back buffer format %d not handled\n", Name, static_cast<int>(desc.Format));
-        return -1;
-    }
-    IDirect3DSurface9* raw = nullptr;
-    Check(DG.Device()->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format,
-                                                   D3DPOOL_SYSTEMMEM, &raw, nullptr),
-          "CreateOffscreenPlainSurface");
-    const TComPtr<IDirect3DSurface9> copy(raw);
-    Check(DG.Device()->GetRenderTargetData(backBuffer, copy.get()), "GetRenderTargetData");
-    D3DLOCKED_RECT lock{};
-    Check(copy->LockRect(&lock, nullptr, D3DLOCK_READONLY), "LockRect");
+    const TDGMemoryBitmap frame = ReadBackBuffer(DG);
+    std::printf("backbuffer %ux%u\n", frame.Width(), frame.Height());
     long mismatches = 0;
     long backgroundPixels = 0;
-    for (int y = 0; y < static_cast<int>(desc.Height); ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(
-            static_cast<const char*>(lock.pBits) + static_cast<std::ptrdiff_t>(y) * lock.Pitch);
-        for (int x = 0; x < static_cast<int>(desc.Width); ++x) {
-            const std::uint32_t got = row[x] & 0xFFFFFF;
+    for (int y = 0; y < static_cast<int>(frame.Height()); ++y) {
+        for (int x = 0; x < static_cast<int>(frame.Width()); ++x) {
+            const std::uint32_t got = frame.Pixel(x, y) & 0xFFFFFF;
             const std::uint32_t expected = ExpectedAt(Quads, x, y);
             backgroundPixels += expected == Background ? 1 : 0;
             if (got != expected && ++mismatches <= 8) {
@@ -267,7 +235,6 @@ long CheckFrame(TDGCarad& DG, const std::vector<TQuad>& Quads, const char* Name)
             }
         }
     }
-    Check(copy->UnlockRect(), "UnlockRect");
     if (mismatches != 0) {
         std::printf("%s mismatch %ld pixels\n", Name, mismatches);
         return -1;
@@ -362,7 +329,7 @@ int Run(int Count, char** Arguments) {
         // the old size (Wine's GL takes a window's new size at the next frame).
         for (int i = 0; i < 2; ++i) {
             DrawFrame(*dg->Device(), quads);
-            Check(dg->Device()->Present(nullptr, nullptr, nullptr, nullptr), "Present");
+            ThrowIfFailed(dg->Device()->Present(nullptr, nullptr, nullptr, nullptr), "Present");
             PumpMessages();
         }
         std::printf("shown background=%ld\n", backgroundPixels);

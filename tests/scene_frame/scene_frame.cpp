@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "back_buffer.h"
 #include "dg_carad.h"
 #include "dg_texture.h"
 #include "sx_scene.h"
@@ -24,20 +25,6 @@ constexpr std::int32_t ModeAlphaBlend = 2;
 constexpr std::int32_t ModeDarken = 3;
 constexpr std::int32_t ModeMultiply = 4;
 constexpr std::int32_t ModeAlphaTested = 5;
-
-void Check(HRESULT Result, const char* What) {
-    if (FAILED(Result)) {
-        char text[128];
-        std::snprintf(text, sizeof text, "%s failed (0x%08lx)", What,
-                      static_cast<unsigned long>(Result));
-        throw std::runtime_error(text);
-    }
-}
-
-struct TSurfaceRelease {
-    void operator()(IDirect3DSurface9* Surface) const { Surface->Release(); }
-};
-using TSurfacePtr = std::unique_ptr<IDirect3DSurface9, TSurfaceRelease>;
 
 constexpr D3DCOLOR Argb(std::uint32_t A, std::uint32_t R, std::uint32_t G, std::uint32_t B) {
     return (A & 0xFF) << 24 | (R & 0xFF) << 16 | (G & 0xFF) << 8 | (B & 0xFF);
@@ -121,35 +108,6 @@ void DrawPicture(TSXScene& Scene, TDGTexture& Texture, int X, int Y, std::int32_
     Scene.DrawSprite(position, corners, &Texture, Mode, false, true, 0.0f);
 }
 
-TDGMemoryBitmap ReadBackBuffer(TDGCarad& Carad) {
-    IDirect3DSurface9* backBuffer = Carad.BackBuffers(0);
-    D3DSURFACE_DESC desc{};
-    Check(backBuffer->GetDesc(&desc), "GetDesc");
-    if (desc.Format != D3DFMT_X8R8G8B8 && desc.Format != D3DFMT_A8R8G8B8) {
-        throw std::runtime_error("the back buffer is not 32-bit: format " +
-                                 std::to_string(static_cast<int>(desc.Format)));
-    }
-    IDirect3DSurface9* raw = nullptr;
-    Check(Carad.Device()->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format,
-                                                      D3DPOOL_SYSTEMMEM, &raw, nullptr),
-          "CreateOffscreenPlainSurface");
-    const TSurfacePtr copy(raw);
-    Check(Carad.Device()->GetRenderTargetData(backBuffer, copy.get()), "GetRenderTargetData");
-    D3DLOCKED_RECT lock{};
-    Check(copy->LockRect(&lock, nullptr, D3DLOCK_READONLY), "LockRect");
-    TDGMemoryBitmap frame(desc.Width, desc.Height);
-    for (UINT y = 0; y < desc.Height; ++y) {
-        const auto* row = static_cast<const std::uint8_t*>(lock.pBits) +
-                          static_cast<std::ptrdiff_t>(y) * lock.Pitch;
-        for (UINT x = 0; x < desc.Width; ++x) {
-            const std::uint8_t* at = row + static_cast<std::ptrdiff_t>(x) * 4;
-            frame.SetPixel(x, y, Argb(255, at[2], at[1], at[0]));
-        }
-    }
-    Check(copy->UnlockRect(), "UnlockRect");
-    return frame;
-}
-
 }  // namespace
 
 TDGMemoryBitmap DrawSceneFrame(TDGCarad& Carad) {
@@ -185,8 +143,8 @@ TDGMemoryBitmap DrawSceneFrame(TDGCarad& Carad) {
     DrawPicture(scene, *strip, 112, 4, modeSubtract, White);
     DrawPicture(scene, *strip, 216, 4, modeReverseSubtract, White);
     IDirect3DDevice9* device = Carad.Device();
-    Check(device->BeginScene(), "BeginScene");
+    ThrowIfFailed(device->BeginScene(), "BeginScene");
     scene.Render();
-    Check(device->EndScene(), "EndScene");
+    ThrowIfFailed(device->EndScene(), "EndScene");
     return ReadBackBuffer(Carad);
 }
