@@ -40,7 +40,6 @@ void TSXFontCache::SetCapacity(std::int32_t N) {
     for (auto& bucket : Buckets_) {
         bucket.resize(static_cast<std::size_t>(Capacity_));
     }
-    Counts_.fill(0);
 }
 
 void TSXFontCache::ClearEntries() {

@@ -121,14 +121,7 @@ class TPictureRun {
         TypeKeys();
 
         if (Options_.Trace) {
-            const std::vector<TFlyRec>& flies = Screen_->Flies().Flies;
-            for (size_t i = 0; i < flies.size(); ++i) {
-                if (flies[i].State != flyWaiting) {
-                    Out_ << FormatTraceLine(Frame_, Loop_.LastFrameTime, static_cast<int32_t>(i),
-                                            flies[i])
-                         << '\n';
-                }
-            }
+            WriteTraceLines(Out_, Frame_, Loop_.LastFrameTime, Screen_->Flies().Flies);
         }
         if (Options_.PngEvery > 0 && (Frame_ - 1) % Options_.PngEvery == 0 &&
             Frames_.FrameCount() != presentedBefore) {

@@ -82,6 +82,15 @@ std::string FormatTraceLine(int64_t Frame, uint32_t Ms, int32_t Index, const TFl
     return line;
 }
 
+void WriteTraceLines(std::ostream& Out, int64_t Frame, uint32_t Ms,
+                     const std::vector<TFlyRec>& Flies) {
+    for (size_t i = 0; i < Flies.size(); ++i) {
+        if (Flies[i].State != flyWaiting) {
+            Out << FormatTraceLine(Frame, Ms, static_cast<int32_t>(i), Flies[i]) << '\n';
+        }
+    }
+}
+
 std::string FormatSummaryLine(const TSimulation& Simulation) {
     const TSimCounts& counts = Simulation.Counts();
     char line[400];
@@ -107,16 +116,9 @@ void RunSimulation(const TSimOptions& Options, std::ostream& Out) {
     TSimulation simulation(options);
     for (int64_t frame = 0; frame < Options.Frames; ++frame) {
         simulation.NextFrame();
-        if (!Options.Trace) {
-            continue;
-        }
-        const std::vector<TFlyRec>& flies = simulation.Swarm().Flies;
-        for (size_t i = 0; i < flies.size(); ++i) {
-            if (flies[i].State != flyWaiting) {
-                Out << FormatTraceLine(simulation.FrameNumber(), simulation.FrameStartMs(),
-                                       static_cast<int32_t>(i), flies[i])
-                    << '\n';
-            }
+        if (Options.Trace) {
+            WriteTraceLines(Out, simulation.FrameNumber(), simulation.FrameStartMs(),
+                            simulation.Swarm().Flies);
         }
     }
     if (!Options.Trace) {

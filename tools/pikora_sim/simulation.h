@@ -65,6 +65,10 @@ class TSimulation {
 
 // {"frame":F,"ms":T,"fly":I,"state":S,"x":X,"y":Y,"w":W,"h":H,"side":D,"landX":LX,...}
 std::string FormatTraceLine(int64_t Frame, uint32_t Ms, int32_t Index, const TFlyRec& Fly);
+
+// A trace line for every fly that is not waiting, after frame Frame that began at Ms.
+void WriteTraceLines(std::ostream& Out, int64_t Frame, uint32_t Ms,
+                     const std::vector<TFlyRec>& Flies);
 // {"frames":N,"ms":T,"flies":F,"arrivals":A,...}: ms is the start of the last frame.
 std::string FormatSummaryLine(const TSimulation& Simulation);
 
