@@ -363,6 +363,15 @@ class WineTestCase(unittest.TestCase):
         self.session.end_programs()
         super().tearDown()
 
+    def fresh_folder(self, windows_path):
+        """An empty folder of the prefix, by its Windows path, removed again after the test
+        (once its programs have ended)."""
+        folder = self.session.windows_path(windows_path)
+        shutil.rmtree(folder, ignore_errors=True)
+        folder.mkdir(parents=True)
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        return folder
+
 
 def _end_process(process):
     if process.poll() is not None:

@@ -34,17 +34,11 @@ class DeviceTest(harness.WineTestCase):
     artifacts = "device"
 
     def setUp(self):
-        self.folder = self.session.windows_path(FOLDER)
-        shutil.rmtree(self.folder, ignore_errors=True)
-        self.folder.mkdir(parents=True)
+        self.folder = self.fresh_folder(FOLDER)
         for source in (CHECK, ARCHIVE, ASSETS / KEYED, ASSETS / PLAIN):
             shutil.copy2(source, self.folder / source.name)
         # The archive's entry was packed from this file: the picture the entry must show.
         shutil.copy2(ASSETS / ENTRY, self.folder / ("expected_" + ENTRY))
-
-    def tearDown(self):
-        super().tearDown()
-        shutil.rmtree(self.folder, ignore_errors=True)
 
     def run_holding_the_last_frame(self):
         """Runs the program, takes a screenshot while it shows its last frame, lets it end:

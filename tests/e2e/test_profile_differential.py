@@ -36,13 +36,7 @@ class ProfileDifferentialTest(harness.WineTestCase):
     artifacts = "profile-differential"
 
     def setUp(self):
-        self.folder = self.session.windows_path(FOLDER)
-        shutil.rmtree(self.folder, ignore_errors=True)
-        self.folder.mkdir(parents=True)
-
-    def tearDown(self):
-        super().tearDown()
-        shutil.rmtree(self.folder, ignore_errors=True)
+        self.folder = self.fresh_folder(FOLDER)
 
     def keep_files_of_the_failures(self, output):
         kept = self.session.artifacts / "files"

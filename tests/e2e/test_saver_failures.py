@@ -24,15 +24,13 @@ class SaverFailureTest(harness.WineTestCase):
     artifacts = "failures"
 
     def setUp(self):
-        self.folder = self.session.windows_path(FOLDER)
-        shutil.rmtree(self.folder, ignore_errors=True)
-        (self.folder / "PikoraData").mkdir(parents=True)
+        self.folder = self.fresh_folder(FOLDER)
+        (self.folder / "PikoraData").mkdir()
         shutil.copy2(SAVER, self.folder / SAVER.name)
         self.data = self.session.documents_folder() / "ソラマメ舎" / "PikoraData"
 
     def tearDown(self):
         super().tearDown()
-        shutil.rmtree(self.folder, ignore_errors=True)
         shutil.rmtree(self.data.parent, ignore_errors=True)
 
     def assert_ends_quietly(self, session=None):

@@ -15,13 +15,7 @@ class TextLineTest(harness.WineTestCase):
     artifacts = "text"
 
     def setUp(self):
-        self.folder = self.session.windows_path(FOLDER)
-        shutil.rmtree(self.folder, ignore_errors=True)
-        self.folder.mkdir(parents=True)
-
-    def tearDown(self):
-        super().tearDown()
-        shutil.rmtree(self.folder, ignore_errors=True)
+        self.folder = self.fresh_folder(FOLDER)
 
     def test_a_japanese_line_lies_where_its_measurements_say(self):
         status, output = self.session.run(CHECK, f"{FOLDER}\\text_line_wine.png")
