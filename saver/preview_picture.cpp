@@ -26,8 +26,7 @@ std::vector<std::vector<TTap>> AreaTaps(int32_t Source, int32_t Target) {
         for (int32_t s = first; s < last; ++s) {
             const double covered = std::min<double>(end, s + 1) - std::max<double>(begin, s);
             if (covered > 0) {
-                taps[static_cast<size_t>(t)].push_back(
-                    {s, static_cast<float>(covered / scale)});
+                taps[static_cast<size_t>(t)].push_back({s, static_cast<float>(covered / scale)});
             }
         }
     }
@@ -93,8 +92,9 @@ bool Drawable(const TPixelImage& Source, int32_t Width, int32_t Height) {
 TPreviewLayout PreviewLayoutFor(int32_t FormWidth, int32_t FormHeight) {
     TPreviewLayout layout;
     layout.Image = TRect{0, 0, FormWidth, FormHeight};
-    layout.Fly = TRect{PreviewFlyLeft, PreviewFlyTop, PreviewFlyLeft + FormWidth / PreviewFlyDivisor,
-                       PreviewFlyTop + FormHeight / PreviewFlyDivisor};
+    layout.Fly =
+        TRect{PreviewFlyLeft, PreviewFlyTop, PreviewFlyLeft + FormWidth / PreviewFlyDivisor,
+              PreviewFlyTop + FormHeight / PreviewFlyDivisor};
     return layout;
 }
 
@@ -125,8 +125,7 @@ TPixelImage ComposePreview(const TPixelImage& Screen, const TPixelImage& Fly, in
     }
     const uint32_t key = Fly.At(0, Fly.Height - 1) & 0xFFFFFF;
     const int32_t flyWidth = box.Right - box.Left;
-    const std::vector<TSample> fly =
-        ScaleSamples(Fly, flyWidth, box.Bottom - box.Top, &key);
+    const std::vector<TSample> fly = ScaleSamples(Fly, flyWidth, box.Bottom - box.Top, &key);
     for (int32_t y = 0; y < boxHeight; ++y) {
         for (int32_t x = 0; x < boxWidth; ++x) {
             const TSample& sample = fly[static_cast<size_t>(y) * flyWidth + x];

@@ -29,7 +29,8 @@ bool FileExists(const std::filesystem::path& Path) {
 }  // namespace
 
 int FlyCountIndexFor(int32_t StoredFlyCount) {
-    return static_cast<int>(std::clamp<int64_t>(int64_t{StoredFlyCount} - 1, -1, FlyCountItems - 1));
+    return static_cast<int>(
+        std::clamp<int64_t>(int64_t{StoredFlyCount} - 1, -1, FlyCountItems - 1));
 }
 
 TSetteiDialog::TSetteiDialog(ISetteiDialogSite& Site, IClock& Clock,

@@ -73,6 +73,7 @@ int RunProgram(TApplication& Application) {
             }
             break;
         case smSettings: {
+            Application.SetTitle(L"ピコラ");  // the caption of the dialog's message boxes
             Application.HideApplicationWindow();
             TSetteiForm& settings = Application.CreateForm<TSetteiForm>();
             if (plan.ShowSettingsAtOnce) {

@@ -62,7 +62,8 @@ TEST(PreviewPicture, ScalingAveragesTheAreaEachPixelCovers) {
 
 TEST(PreviewPicture, FlyIsDrawnInItsBoxWithoutTheKeyColour) {
     const uint32_t grey = 0x808080;
-    const TPixelImage preview = ComposePreview(Filled(1024, 768, grey), FlyOnWhite(357, 261), 152, 112);
+    const TPixelImage preview =
+        ComposePreview(Filled(1024, 768, grey), FlyOnWhite(357, 261), 152, 112);
     ASSERT_EQ(preview.Width, 152);
     ASSERT_EQ(preview.Height, 112);
     int32_t left = 152, top = 112, right = 0, bottom = 0;
@@ -81,7 +82,7 @@ TEST(PreviewPicture, FlyIsDrawnInItsBoxWithoutTheKeyColour) {
     }
     // The body is the middle third of a 30 x 22 box at 20, 20.
     EXPECT_EQ(left, 20 + 10);  // columns 119 to 237 of 357, at 11.9 a pixel
-    EXPECT_EQ(top, 20 + 7);  // rows 87 to 173 of 261, partly in row 7
+    EXPECT_EQ(top, 20 + 7);    // rows 87 to 173 of 261, partly in row 7
     EXPECT_EQ(right, 20 + 20);
     EXPECT_EQ(bottom, 20 + 15);
     EXPECT_EQ(preview.At(35, 31), 0x000000u);

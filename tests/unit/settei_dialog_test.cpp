@@ -218,9 +218,9 @@ TEST_F(SetteiDialog, AnUnusableRecordUnticksTheBoxWhateverTheSettingsSay) {
         StoreSettings(settings);
         TPassWordRecord record;
         record.Count = row.Count;
-        WriteBytes(RecordPath(DataFolder()), std::string(reinterpret_cast<const char*>(
-                                                             PassWordRecordBytes(record).data()),
-                                                         PassWordRecordSize));
+        WriteBytes(RecordPath(DataFolder()),
+                   std::string(reinterpret_cast<const char*>(PassWordRecordBytes(record).data()),
+                               PassWordRecordSize));
         TSetteiDialog& dialog = Open();
         EXPECT_FALSE(dialog.State().UsePassWord);
         EXPECT_FALSE(dialog.State().PassWordControlsVisible);

@@ -122,6 +122,15 @@ void TApplication::Dispatch(const MSG& Message) {
         Terminated_ = true;
         return;
     }
+    if (Message.hwnd) {
+        const HWND root = GetAncestor(Message.hwnd, GA_ROOT);
+        for (const auto& form : Forms_) {
+            MSG message = Message;
+            if (form->Handle() == root && form->DialogKeys() && IsDialogMessageW(root, &message)) {
+                return;
+            }
+        }
+    }
     TranslateMessage(&Message);
     DispatchMessageW(&Message);
 }

@@ -1,6 +1,9 @@
 #include "forms/form.h"
 
+#include <algorithm>
+
 #include "forms/application.h"
+#include "forms/control.h"
 #include "forms/integer_pointer.h"
 #include "forms/win32_error.h"
 #include "forms/window_class.h"
@@ -48,7 +51,7 @@ TForm::~TForm() {
 void TForm::CreateParams(TCreateParams& Params) {
     Params.Caption = Caption_;
     Params.Style = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | BorderStyleBits(BorderStyle_);
-    Params.ExStyle = BorderExStyleBits(BorderStyle_);
+    Params.ExStyle = BorderExStyleBits(BorderStyle_) | (AlphaBlendValue_ < 255 ? WS_EX_LAYERED : 0);
     Params.X = DesignBounds_.left;
     Params.Y = DesignBounds_.top;
     Params.Width = DesignBounds_.right - DesignBounds_.left;
@@ -72,6 +75,9 @@ void TForm::Create() {
     if (!window) {
         throw EWin32Error("CreateWindowExW");
     }
+    if (params.ExStyle & WS_EX_LAYERED) {
+        SetLayeredWindowAttributes(window, 0, AlphaBlendValue_, LWA_ALPHA);
+    }
     if (HasDesignClientSize_) {
         SetClientSize(DesignClientSize_.cx, DesignClientSize_.cy);
     }
@@ -93,7 +99,10 @@ void TForm::DestroyHandle() {
 }
 
 void TForm::Show() {
-    if (Handle_) {
+    if (Handle_ && !Visible()) {
+        if (EventsEnabled_) {
+            FormShow();
+        }
         ShowWindow(Handle_, SW_SHOW);
     }
 }
@@ -161,9 +170,9 @@ void TForm::SetClientSize(int Width, int Height) {
         DesignClientSize_ = SIZE{Width, Height};
         return;
     }
-    RECT bounds{0, 0, Width, Height};
-    AdjustWindowRectEx(&bounds, static_cast<DWORD>(GetWindowLongW(Handle_, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongW(Handle_, GWL_EXSTYLE)));
+    RECT bounds{0, 0, Scale(Width), Scale(Height)};
+    AdjustWindowRectExForDpi(&bounds, static_cast<DWORD>(GetWindowLongW(Handle_, GWL_STYLE)), FALSE,
+                             static_cast<DWORD>(GetWindowLongW(Handle_, GWL_EXSTYLE)), Dpi());
     SetWindowPos(Handle_, nullptr, 0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -192,6 +201,42 @@ void TForm::PlaceAtScreenCenter() {
     const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
     SetBounds(left, top, width, height);
+}
+
+UINT TForm::Dpi() const {
+    const UINT dpi = Handle_ ? GetDpiForWindow(Handle_) : GetDpiForSystem();
+    return dpi ? dpi : USER_DEFAULT_SCREEN_DPI;
+}
+
+int TForm::Scale(int Value) const {
+    return Scaled_ ? MulDiv(Value, static_cast<int>(Dpi()), USER_DEFAULT_SCREEN_DPI) : Value;
+}
+
+void TForm::AddControl(TControl* Control) {
+    Controls_.push_back(Control);
+}
+
+void TForm::RemoveControl(TControl* Control) {
+    Controls_.erase(std::remove(Controls_.begin(), Controls_.end(), Control), Controls_.end());
+}
+
+TControl* TForm::ControlOf(HWND Window, int Id) const {
+    for (TControl* control : Controls_) {
+        if (Window ? control->Handle() == Window : control->Id() == Id) {
+            return control;
+        }
+    }
+    return nullptr;
+}
+
+// The system suggests the window's new rectangle; the controls and fonts follow the new DPI.
+void TForm::ChangeDpi(const RECT& Suggested) {
+    SetWindowPos(Handle_, nullptr, Suggested.left, Suggested.top, Suggested.right - Suggested.left,
+                 Suggested.bottom - Suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    for (TControl* control : Controls_) {
+        control->Rescale();
+    }
+    RedrawWindow(Handle_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 void TForm::SetColor(COLORREF Color) {
@@ -265,6 +310,56 @@ LRESULT TForm::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
                 auto key = static_cast<wchar_t>(WParam);
                 FormKeyPress(key);
                 return 0;
+            }
+            break;
+        case WM_COMMAND:
+            // Enter and Escape in a dialog-keyed form come with the button's id and no window.
+            if (TControl* control = ControlOf(
+                    PointerFromInteger<HWND>(static_cast<uintptr_t>(LParam)), LOWORD(WParam))) {
+                control->Command(HIWORD(WParam));
+                return 0;
+            }
+            break;
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLOREDIT:
+            if (TControl* control =
+                    ControlOf(PointerFromInteger<HWND>(static_cast<uintptr_t>(LParam)), 0)) {
+                if (HBRUSH brush = control->ControlColor(PointerFromInteger<HDC>(WParam))) {
+                    return reinterpret_cast<LRESULT>(brush);
+                }
+            }
+            break;
+        case WM_DRAWITEM: {
+            const auto* item =
+                PointerFromInteger<const DRAWITEMSTRUCT*>(static_cast<uintptr_t>(LParam));
+            if (TControl* control = ControlOf(item->hwndItem, 0)) {
+                control->DrawItem(*item);
+                return TRUE;
+            }
+            break;
+        }
+        case WM_DPICHANGED:
+            if (Scaled_) {
+                ChangeDpi(*PointerFromInteger<const RECT*>(static_cast<uintptr_t>(LParam)));
+                return 0;
+            }
+            break;
+        case WM_SETCURSOR:
+            // Sent to the parent for every move of the mouse over a child.
+            if (EventsEnabled_) {
+                if (TControl* control = ControlOf(PointerFromInteger<HWND>(WParam), 0)) {
+                    ControlMouseMove(*control);
+                    if (control->HandCursor()) {
+                        SetCursor(LoadCursorW(nullptr, IDC_HAND));
+                        return TRUE;
+                    }
+                }
+            }
+            break;
+        case WM_MOUSEMOVE:
+            if (EventsEnabled_) {
+                FormMouseMove();
             }
             break;
         case WM_CLOSE:

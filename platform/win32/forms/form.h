@@ -9,10 +9,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "forms/handles.h"
 
 class TApplication;
+class TControl;
 class TWindowClass;
 
 enum TFormBorderStyle : std::uint8_t {
@@ -78,12 +80,34 @@ class TForm {
     HWND Handle() const { return Handle_; }
     bool Visible() const;
 
+    // Scaled: the design sizes (client size, controls, fonts) are 96-DPI pixels, scaled to the
+    // DPI of the monitor the window is on, and scaled again when it moves to another.
+    void SetScaled(bool Scaled) { Scaled_ = Scaled; }
+    UINT Dpi() const;
+    int Scale(int Value) const;
+    // Opacity of the whole window, 255 for none; set before the window is created.
+    void SetAlphaBlendValue(BYTE Alpha) { AlphaBlendValue_ = Alpha; }
+    // Tab, the arrow keys, Enter (IDOK) and Escape (IDCANCEL) move and press as in a dialog box.
+    void SetDialogKeys(bool DialogKeys) { DialogKeys_ = DialogKeys; }
+    bool DialogKeys() const { return DialogKeys_; }
+    HBRUSH Brush() const { return Brush_.get(); }
+
+    // For the controls: they register while their window exists.
+    void AddControl(TControl* Control);
+    void RemoveControl(TControl* Control);
+
   protected:
     virtual void CreateParams(TCreateParams& Params);
 
     // Events. FormResize and the key events are raised only from FormCreate on.
     virtual void FormCreate() {}
+    // Just before the window becomes visible.
+    virtual void FormShow() {}
     virtual void FormDestroy() {}
+    // The mouse moved over the form's bare surface.
+    virtual void FormMouseMove() {}
+    // The mouse moved over a control (one whose window takes the mouse).
+    virtual void ControlMouseMove(TControl& /*Control*/) {}
     virtual void FormResize() {}
     // Setting Key to 0 keeps the key from the default handling.
     virtual void FormKeyDown(WORD& /*Key*/) {}
@@ -101,6 +125,8 @@ class TForm {
     void WindowDestroyed();
     RECT BoundsInParent() const;
     void PlaceAtScreenCenter();
+    TControl* ControlOf(HWND Window, int Id) const;
+    void ChangeDpi(const RECT& Suggested);
 
     TApplication& Application_;
     std::wstring ClassName_;
@@ -115,6 +141,11 @@ class TForm {
     SIZE DesignClientSize_{};
     COLORREF Color_;
     TUniqueBrush Brush_;
+
+    bool Scaled_ = false;
+    BYTE AlphaBlendValue_ = 255;
+    bool DialogKeys_ = false;
+    std::vector<TControl*> Controls_;
 
     bool EventsEnabled_ = false;  // between FormCreate and FormDestroy
     bool Destroying_ = false;     // DestroyHandle is on its way
