@@ -15,6 +15,7 @@ default build/native), PIKORA_WINE_PREFIX (default build/wine-prefix) and PIKORA
 """
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -35,12 +36,13 @@ NATIVE_BUILD = Path(os.environ.get("PIKORA_NATIVE_BUILD", REPO / "build" / "nati
 PREFIX = Path(os.environ.get("PIKORA_WINE_PREFIX", REPO / "build" / "wine-prefix"))
 ARTIFACTS = Path(os.environ.get("PIKORA_E2E_ARTIFACTS", REPO / "build" / "e2e-artifacts"))
 # Changes when the way a prefix is made changes, so that a cached prefix is made anew.
-PREFIX_VERSION = "3\n"
+PREFIX_VERSION = "4\n"
 
 # The registry settings Wine needs here: no window manager to wait for when a window is
 # destroyed, the Japanese UI fonts mapped to the IPA fonts Debian ships, and Direct3D without
 # its command-stream thread, which busy-waits and on two cores slows everything else (and makes
-# a program's own processor use unmeasurable).
+# a program's own processor use unmeasurable). Text files open with the text editor, as on
+# Windows: this Wine's registry has the editor's file type but not the ".txt" link to it.
 WINE_REGISTRY = r"""Windows Registry Editor Version 5.00
 
 [HKEY_CURRENT_USER\Software\Wine\X11 Driver]
@@ -48,6 +50,9 @@ WINE_REGISTRY = r"""Windows Registry Editor Version 5.00
 
 [HKEY_CURRENT_USER\Software\Wine\Direct3D]
 "csmt"=dword:00000000
+
+[HKEY_CLASSES_ROOT\.txt]
+@="txtfile"
 
 [HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
 "ＭＳ Ｐゴシック"="IPAPGothic"
@@ -115,6 +120,17 @@ class Window:
     y: int
     width: int
     height: int
+
+
+@dataclass
+class Control:
+    kind: str  # the window class
+    id: int
+    visible: bool
+    enabled: bool
+    checked: bool
+    bounds: tuple  # x, y, width, height in the window's client area
+    text: str
 
 
 class Screenshot:
@@ -229,12 +245,15 @@ class WineSession:
 
     # --- programs ---------------------------------------------------------------------
 
-    def env(self):
-        return wine_environment(self.prefix, self.display)
+    def env(self, **changes):
+        env = wine_environment(self.prefix, self.display)
+        env.update(changes)
+        return env
 
-    def start(self, program, *arguments):
+    def start(self, program, *arguments, env=None):
+        """Starts a program; `env` changes variables of its environment (LC_ALL, say)."""
         process = subprocess.Popen(["wine", str(program), *map(str, arguments)],
-                                   env=self.env(), stdout=subprocess.DEVNULL,
+                                   env=self.env(**(env or {})), stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         self._programs.append(process)
         return process
@@ -255,6 +274,24 @@ class WineSession:
             return process.wait(timeout=limit)
         except subprocess.TimeoutExpired:
             return None
+
+    def window_controls(self, title):
+        """The visible top-level window called `title` as window-texts.exe reads it: a dict
+        with "client" (width, height) and "controls", a list of Control; None when there is no
+        such window."""
+        status, output = self.run(BUILD / "tests" / "e2e" / "window-texts.exe", title, limit=60)
+        if status != 0:
+            return None
+        lines = output.splitlines()
+        size = lines[0].split()[1]
+        controls = []
+        for line in lines[1:]:
+            kind, ident, visible, enabled, checked, bounds, text = line.split("\t", 6)
+            text = re.sub(r"\\(.)", lambda m: {"r": "\r", "n": "\n", "t": "\t"}.get(
+                m.group(1), m.group(1)), text)
+            controls.append(Control(kind, int(ident), visible == "1", enabled == "1",
+                                    checked == "1", tuple(map(int, bounds.split(","))), text))
+        return {"client": tuple(map(int, size.split("x"))), "controls": controls}
 
     # --- X ----------------------------------------------------------------------------
 

@@ -5,10 +5,10 @@
 #include "forms/win32_error.h"
 
 TUniqueFont MakeFont(const TFontSpec& Spec, UINT Dpi) {
-    TUniqueFont font(CreateFontW(-MulDiv(Spec.Height, static_cast<int>(Dpi), 96), 0, 0, 0,
-                                 Spec.Bold ? FW_BOLD : FW_NORMAL, Spec.Italic ? TRUE : FALSE, FALSE,
-                                 FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                 CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Spec.Name.c_str()));
+    TUniqueFont font(CreateFontW(
+        -MulDiv(Spec.Height, static_cast<int>(Dpi), 96), 0, 0, 0, Spec.Bold ? FW_BOLD : FW_NORMAL,
+        Spec.Italic ? TRUE : FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+        CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Spec.Name.c_str()));
     if (!font) {
         throw EWin32Error("CreateFontW");
     }
@@ -62,9 +62,17 @@ bool TControl::Visible() const {
 }
 
 void TControl::SetEnabled(bool Enabled) {
-    if (this->Enabled() != Enabled) {
-        EnableWindow(Handle(), Enabled ? TRUE : FALSE);
+    if (this->Enabled() == Enabled) {
+        return;
     }
+    // A control that loses the focus this way hands it on, as in a dialog box: with no focus
+    // at all the keyboard would reach nothing.
+    if (!Enabled && GetFocus() == Handle()) {
+        if (const HWND next = GetNextDlgTabItem(Parent_.Handle(), Handle(), FALSE)) {
+            ::SetFocus(next);
+        }
+    }
+    EnableWindow(Handle(), Enabled ? TRUE : FALSE);
 }
 
 bool TControl::Enabled() const {
@@ -78,7 +86,8 @@ void TControl::SetCaption(std::wstring_view Caption) {
 
 std::wstring TControl::Caption() const {
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(Handle())) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(Handle(), text.data(), static_cast<int>(text.size()))));
+    text.resize(
+        static_cast<size_t>(GetWindowTextW(Handle(), text.data(), static_cast<int>(text.size()))));
     return text;
 }
 

@@ -198,8 +198,9 @@ int TForm::ClientHeight() const {
 void TForm::PlaceAtScreenCenter() {
     const int width = Width();
     const int height = Height();
-    const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-    const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    // A window larger than the screen keeps its caption bar on it.
+    const int left = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
+    const int top = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
     SetBounds(left, top, width, height);
 }
 
@@ -237,6 +238,37 @@ void TForm::ChangeDpi(const RECT& Suggested) {
         control->Rescale();
     }
     RedrawWindow(Handle_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+// A dialog-keyed form gives the focus back to the control that had it when it was last
+// active; the first time, to the first control in the tab order (in a radio group, to the
+// selected button), as a dialog box does.
+void TForm::KeepFocus(bool Activated) {
+    if (!Activated) {
+        const HWND focus = GetFocus();
+        if (focus && IsChild(Handle_, focus)) {
+            FocusedControl_ = focus;
+        }
+        return;
+    }
+    HWND target = FocusedControl_ && IsChild(Handle_, FocusedControl_)
+                      ? FocusedControl_
+                      : GetNextDlgTabItem(Handle_, nullptr, FALSE);
+    if (target && (SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON)) {
+        for (HWND item = target;;) {
+            if (SendMessageW(item, BM_GETCHECK, 0, 0) == BST_CHECKED) {
+                target = item;
+                break;
+            }
+            item = GetNextDlgGroupItem(Handle_, item, FALSE);
+            if (!item || item == target) {
+                break;
+            }
+        }
+    }
+    if (target) {
+        SetFocus(target);
+    }
 }
 
 void TForm::SetColor(COLORREF Color) {
@@ -360,6 +392,14 @@ LRESULT TForm::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
         case WM_MOUSEMOVE:
             if (EventsEnabled_) {
                 FormMouseMove();
+            }
+            break;
+        case WM_ACTIVATE:
+            if (DialogKeys_) {
+                KeepFocus(LOWORD(WParam) != WA_INACTIVE);
+                if (LOWORD(WParam) != WA_INACTIVE) {
+                    return 0;
+                }
             }
             break;
         case WM_CLOSE:

@@ -127,6 +127,7 @@ class TForm {
     void PlaceAtScreenCenter();
     TControl* ControlOf(HWND Window, int Id) const;
     void ChangeDpi(const RECT& Suggested);
+    void KeepFocus(bool Activated);
 
     TApplication& Application_;
     std::wstring ClassName_;
@@ -145,6 +146,7 @@ class TForm {
     bool Scaled_ = false;
     BYTE AlphaBlendValue_ = 255;
     bool DialogKeys_ = false;
+    HWND FocusedControl_ = nullptr;
     std::vector<TControl*> Controls_;
 
     bool EventsEnabled_ = false;  // between FormCreate and FormDestroy

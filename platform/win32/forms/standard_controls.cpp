@@ -35,8 +35,7 @@ void TButton::Command(WORD Code) {
     }
 }
 
-TCheckBox::TCheckBox(TForm& Parent, std::wstring_view Caption, TDesignBounds Bounds,
-                     TFontSpec Font)
+TCheckBox::TCheckBox(TForm& Parent, std::wstring_view Caption, TDesignBounds Bounds, TFontSpec Font)
     : TControl(Parent, L"BUTTON", Caption, WS_VISIBLE | Tabbed | BS_AUTOCHECKBOX, 0, Bounds,
                std::move(Font)) {}
 
@@ -134,9 +133,9 @@ void TRadioGroup::ArrangeButtons() {
     for (int i = 0; i < count; ++i) {
         const int column = i / rows;
         const int row = i % rows;
-        Buttons_[static_cast<size_t>(i)]->Place(
-            {group.Left + Margin + column * buttonWidth,
-             group.Top + CaptionHeight + row * buttonHeight, buttonWidth, buttonHeight});
+        Buttons_[static_cast<size_t>(i)]->Place({group.Left + Margin + column * buttonWidth,
+                                                 group.Top + CaptionHeight + row * buttonHeight,
+                                                 buttonWidth, buttonHeight});
     }
 }
 

@@ -1,0 +1,111 @@
+// window-texts.exe TITLE: what a test cannot read from the screen. Finds the visible top-level
+// window called TITLE (UTF-8 on the command line as the shell gives it) and writes, in UTF-8,
+// one line for the window and one for each of its descendants:
+//   window <client width>x<client height>
+//   <class>\t<id>\t<visible 0|1>\t<enabled 0|1>\t<checked 0|1>\t<x>,<y>,<width>,<height>\t<text>
+// positions in the window's client area. Exit status 1 when there is no such window.
+
+#include <windows.h>
+
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+std::string Utf8(const std::wstring& Text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), bytes.data(), size,
+                        nullptr, nullptr);
+    return bytes;
+}
+
+// Line breaks and tabs as \r, \n and \t, so that each window stays on one line.
+std::string Escaped(const std::string& Text) {
+    std::string escaped;
+    for (const char c : Text) {
+        switch (c) {
+            case '\r':
+                escaped += "\\r";
+                break;
+            case '\n':
+                escaped += "\\n";
+                break;
+            case '\t':
+                escaped += "\\t";
+                break;
+            case '\\':
+                escaped += "\\\\";
+                break;
+            default:
+                escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::wstring TextOf(HWND Window) {
+    wchar_t text[1024] = {};
+    // WM_GETTEXT reaches another process's controls, GetWindowText does not.
+    SendMessageTimeoutW(Window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                        2000, nullptr);
+    return text;
+}
+
+struct TSearch {
+    std::wstring Title;
+    HWND Found = nullptr;
+};
+
+BOOL CALLBACK FindVisible(HWND Window, LPARAM Data) {
+    auto* search = reinterpret_cast<TSearch*>(Data);
+    if (IsWindowVisible(Window) && TextOf(Window) == search->Title) {
+        search->Found = Window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK Describe(HWND Child, LPARAM Data) {
+    const HWND top = reinterpret_cast<HWND>(Data);
+    wchar_t className[128] = {};
+    GetClassNameW(Child, className, 128);
+    RECT bounds{};
+    GetWindowRect(Child, &bounds);
+    MapWindowPoints(HWND_DESKTOP, top, reinterpret_cast<POINT*>(&bounds), 2);
+    const LONG style = GetWindowLongW(Child, GWL_STYLE);
+    DWORD_PTR checked = 0;
+    if (std::wstring(className) == L"Button") {
+        SendMessageTimeoutW(Child, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 2000, &checked);
+    }
+    std::printf("%s\t%d\t%d\t%d\t%d\t%ld,%ld,%ld,%ld\t%s\n", Utf8(className).c_str(),
+                GetDlgCtrlID(Child), (style & WS_VISIBLE) ? 1 : 0, (style & WS_DISABLED) ? 0 : 1,
+                checked == BST_CHECKED ? 1 : 0, bounds.left, bounds.top, bounds.right - bounds.left,
+                bounds.bottom - bounds.top, Escaped(Utf8(TextOf(Child))).c_str());
+    return TRUE;
+}
+}  // namespace
+
+int main() {
+    // Real pixels, not the values the system gives a program that does not know about DPI.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!arguments || count != 2) {
+        return 2;
+    }
+    TSearch search{arguments[1]};
+    LocalFree(arguments);
+    EnumWindows(FindVisible, reinterpret_cast<LPARAM>(&search));
+    if (!search.Found) {
+        return 1;
+    }
+    RECT client{};
+    GetClientRect(search.Found, &client);
+    std::printf("window %ldx%ld\n", client.right, client.bottom);
+    EnumChildWindows(search.Found, Describe, reinterpret_cast<LPARAM>(search.Found));
+    return 0;
+}
