@@ -64,6 +64,11 @@ TPrvForm::TPrvForm(TApplication& Application) : TForm(Application, L"TPrvForm") 
     SetBounds(0, 0, 570, 328);
 }
 
+// The pictures go before the window they live in.
+TPrvForm::~TPrvForm() {
+    DestroyHandle();
+}
+
 void TPrvForm::CreateParams(TCreateParams& Params) {
     TForm::CreateParams(Params);
     Params.WndParent = PreviewParentHandle;
@@ -75,35 +80,43 @@ void TPrvForm::FormCreate() {
     const TUniqueBitmap fly(LoadBitmapResource(L"PREVIEW_FLY"));
     const TScreenDC screen;
     Fly_ = PixelsOf(screen.Get(), fly.get());
+    // Their design places; FormResize replaces both before the form is first seen.
+    Image1_ = std::make_unique<TPaintBox>(*this, TDesignBounds{16, 8, 529, 305});
+    ImageFly_ = std::make_unique<TPaintBox>(*this, TDesignBounds{56, 40, 65, 49});
+    // The fly above the snapshot: the first window made is the topmost.
+    SetWindowPos(Image1_->Handle(), HWND_BOTTOM, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Image1_->OnPaint = [this](HDC DC, const RECT& Client) {
+        PaintPart(DC, Client, Image1_->Bounds().Left, Image1_->Bounds().Top);
+    };
+    ImageFly_->OnPaint = [this](HDC DC, const RECT& Client) {
+        PaintPart(DC, Client, ImageFly_->Bounds().Left, ImageFly_->Bounds().Top);
+    };
 }
 
 void TPrvForm::FormResize() {
-    const TPixelImage picture = ComposePreview(Screen_, Fly_, ClientWidth(), ClientHeight());
+    if (!Image1_) {
+        return;
+    }
+    const int width = ClientWidth();
+    const int height = ClientHeight();
+    const TPixelImage picture = ComposePreview(Screen_, Fly_, width, height);
     Picture_ = picture.Pixels.empty() ? nullptr : BitmapOf(picture);
-    InvalidateRect(Handle(), nullptr, FALSE);
+    const TPreviewLayout layout = PreviewLayoutFor(width, height);
+    const auto boundsOf = [](const TRect& Rect) {
+        return TDesignBounds{Rect.Left, Rect.Top, Rect.Right - Rect.Left, Rect.Bottom - Rect.Top};
+    };
+    Image1_->SetBounds(boundsOf(layout.Image));
+    ImageFly_->SetBounds(boundsOf(layout.Fly));
+    RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
-void TPrvForm::Paint() {
-    PAINTSTRUCT paint{};
-    const HDC dc = BeginPaint(Handle(), &paint);
-    if (Picture_) {
-        const TMemoryDC memory(dc);
-        const TSelection selection(memory.Get(), Picture_.get());
-        BitBlt(dc, 0, 0, ClientWidth(), ClientHeight(), memory.Get(), 0, 0, SRCCOPY);
-    } else {
-        FillRect(dc, &paint.rcPaint, Brush());
+void TPrvForm::PaintPart(HDC DC, const RECT& Client, int Left, int Top) const {
+    if (!Picture_) {
+        FillRect(DC, &Client, Brush());
+        return;
     }
-    EndPaint(Handle(), &paint);
-}
-
-LRESULT TPrvForm::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
-    switch (Message) {
-        case WM_ERASEBKGND:
-            return 1;  // the picture covers every pixel
-        case WM_PAINT:
-            Paint();
-            return 0;
-        default:
-            return TForm::WindowProc(Message, WParam, LParam);
-    }
+    const TMemoryDC memory(DC);
+    const TSelection selection(memory.Get(), Picture_.get());
+    BitBlt(DC, 0, 0, Client.right, Client.bottom, memory.Get(), Left, Top, SRCCOPY);
 }

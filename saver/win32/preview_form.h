@@ -1,8 +1,14 @@
 #pragma once
-// The preview: a child window filling the host's preview area with a still picture of the
-// screen, scaled down, and the fly photograph at its top left (preview_picture.h).
+// The preview: a child window filling the host's preview area with two pictures, Image1 (the
+// screen's snapshot, stretched over the whole form) and ImageFly (the fly photograph in a fifth
+// of the form at 20, 20, see-through where it has the colour of its lower-left pixel). Both
+// paint their part of one picture composed at the form's size (preview_picture.h), so the fly's
+// see-through edge shows the snapshot exactly as it lies beneath.
+
+#include <memory>
 
 #include "forms/form.h"
+#include "forms/standard_controls.h"
 #include "gdi_handles.h"
 #include "preview_picture.h"
 
@@ -12,17 +18,22 @@ extern HWND PreviewParentHandle;
 class TPrvForm final : public TForm {
   public:
     explicit TPrvForm(TApplication& Application);
+    ~TPrvForm() override;
+    TPrvForm(const TPrvForm&) = delete;
+    TPrvForm& operator=(const TPrvForm&) = delete;
 
   protected:
     void CreateParams(TCreateParams& Params) override;
     void FormCreate() override;
     void FormResize() override;
-    LRESULT WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) override;
 
   private:
-    void Paint();
+    // Paints the composed picture's part under a control at Left, Top of the form.
+    void PaintPart(HDC DC, const RECT& Client, int Left, int Top) const;
 
     TPixelImage Screen_;  // the snapshot taken once, in FormCreate
     TPixelImage Fly_;
     TUniqueBitmap Picture_;  // the composed picture at the form's size
+    std::unique_ptr<TPaintBox> Image1_;
+    std::unique_ptr<TPaintBox> ImageFly_;
 };

@@ -1,9 +1,16 @@
 // preview-host.exe SAVER RESULTS: plays the screensaver host's part of the preview. It opens a
-// window with a 152 x 112 preview area, starts "SAVER /p <area>", waits for a visible child
-// window to appear in the area and writes what it found to RESULTS:
-//   found <width>x<height> style-child=<0|1>     (exit status 0)
-//   not-found                                    (exit status 1)
-// The saver it started is ended either way.
+// window with a 152 x 112 preview area, starts "SAVER /p <area>" and goes through three steps,
+// adding a line to RESULTS at each:
+//   found <width>x<height> style-child=<0|1> at <x>,<y> pictures=<x>,<y>,<w>,<h>;...
+//       the visible child that appeared in the area, the area's place on screen and the
+//       child's own child windows, topmost first, in its client area
+//   not-found                                             none came (exit status 1)
+// then, once the file RESULTS.1 exists (a test has looked at the screen), it makes the area and
+// the child 300 x 200:
+//   resized <width>x<height> pictures=...
+// and once RESULTS.2 exists, it destroys the area and waits for the saver to end by itself:
+//   ended <0|1>
+// Exit status 0 when every step happened. A saver still running at the end is ended.
 
 #include <windows.h>
 
@@ -20,7 +27,14 @@ constexpr int AreaTop = 10;
 constexpr int AreaWidth = 152;
 constexpr int AreaHeight = 112;
 constexpr UINT PollIntervalMs = 200;
-constexpr int PollCount = 50;  // 10 s in all
+constexpr int PollCount = 50;       // 10 s in all
+constexpr int StepPollCount = 300;  // 60 s for a test to look
+constexpr int ResizedWidth = 300;
+constexpr int ResizedHeight = 200;
+constexpr DWORD SaverEndLimitMs = 10000;
+// Low on the right of the screen, so the snapshot's top left shows only the desktop.
+constexpr int HostLeft = 600;
+constexpr int HostTop = 450;
 constexpr UINT_PTR PollTimer = 1;
 
 struct TKernelHandleDeleter {
@@ -74,19 +88,39 @@ HWND FindPreview(HWND Area) {
     return nullptr;
 }
 
-std::string Describe(HWND Preview) {
+std::string SizeOf(HWND Window) {
+    RECT bounds{};
+    GetWindowRect(Window, &bounds);
+    return std::to_string(bounds.right - bounds.left) + "x" +
+           std::to_string(bounds.bottom - bounds.top);
+}
+
+std::string PicturesOf(HWND Preview) {
+    std::string pictures = "pictures=";
+    for (HWND child = GetWindow(Preview, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT bounds{};
+        GetWindowRect(child, &bounds);
+        MapWindowPoints(HWND_DESKTOP, Preview, reinterpret_cast<POINT*>(&bounds), 2);
+        pictures += std::to_string(bounds.left) + "," + std::to_string(bounds.top) + "," +
+                    std::to_string(bounds.right - bounds.left) + "," +
+                    std::to_string(bounds.bottom - bounds.top) + ";";
+    }
+    return pictures;
+}
+
+std::string Describe(HWND Preview, HWND Area) {
     if (!Preview) {
         return "not-found";
     }
-    RECT bounds{};
-    GetWindowRect(Preview, &bounds);
     const bool child = (GetWindowLongW(Preview, GWL_STYLE) & WS_CHILD) != 0;
-    return "found " + std::to_string(bounds.right - bounds.left) + "x" +
-           std::to_string(bounds.bottom - bounds.top) + " style-child=" + (child ? "1" : "0");
+    POINT origin{0, 0};
+    ClientToScreen(Area, &origin);
+    return "found " + SizeOf(Preview) + " style-child=" + (child ? "1" : "0") + " at " +
+           std::to_string(origin.x) + "," + std::to_string(origin.y) + " " + PicturesOf(Preview);
 }
 
 bool WriteResult(const wchar_t* Path, const std::string& Line) {
-    FILE* file = _wfopen(Path, L"w");
+    FILE* file = _wfopen(Path, L"a");
     if (!file) {
         return false;
     }
@@ -108,24 +142,30 @@ TUniqueHandle StartSaver(const wchar_t* SaverPath, HWND Area) {
     return TUniqueHandle(process.hProcess);
 }
 
-// Pumps messages while polling: the saver's calls on the area (showing it, making a child
-// window in it) wait for this thread to answer.
-HWND WaitForPreview(HWND Area) {
-    SetTimer(nullptr, PollTimer, PollIntervalMs, nullptr);
-    HWND preview = nullptr;
+// Pumps messages while polling until Done returns true or Polls polls have gone by: the
+// saver's calls on the area (showing it, making a child window in it, painting) wait for this
+// thread to answer.
+template <typename TDone>
+bool PumpUntil(int Polls, TDone Done) {
+    const UINT_PTR timer = SetTimer(nullptr, PollTimer, PollIntervalMs, nullptr);
+    bool done = false;
     int polls = 0;
     MSG message;
-    while (!preview && polls < PollCount && GetMessageW(&message, nullptr, 0, 0) > 0) {
+    while (!done && polls < Polls && GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (message.message == WM_TIMER && message.hwnd == nullptr) {
             ++polls;
-            preview = FindPreview(Area);
+            done = Done();
             continue;
         }
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    KillTimer(nullptr, PollTimer);
-    return preview;
+    KillTimer(nullptr, timer);
+    return done;
+}
+
+bool FileExists(const std::wstring& Path) {
+    return GetFileAttributesW(Path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 }  // namespace
 
@@ -142,9 +182,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     const TRegisteredClass hostClass(L"PikoraPreviewHost", GetSysColorBrush(COLOR_WINDOW));
     const TRegisteredClass areaClass(L"PikoraPreviewArea",
                                      static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
-    const TUniqueWindow host(CreateWindowExW(0, L"PikoraPreviewHost", L"Pikora Preview Host",
-                                             WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 320, 240,
-                                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
+    const TUniqueWindow host(CreateWindowExW(
+        0, L"PikoraPreviewHost", L"Pikora Preview Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, HostLeft,
+        HostTop, 320, 240, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
     if (!host) {
         return 2;
     }
@@ -157,11 +197,32 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     }
 
     const TUniqueHandle saver = StartSaver(saverPath, area);
-    const HWND preview = saver ? WaitForPreview(area) : nullptr;
-    const bool written = WriteResult(resultsPath, Describe(preview));
+    HWND preview = nullptr;
     if (saver) {
+        PumpUntil(PollCount, [&] { return (preview = FindPreview(area)) != nullptr; });
+    }
+    bool ok = WriteResult(resultsPath, Describe(preview, area)) && preview;
+
+    const std::wstring results(resultsPath);
+    if (ok && PumpUntil(StepPollCount, [&] { return FileExists(results + L".1"); })) {
+        SetWindowPos(area, nullptr, 0, 0, ResizedWidth, ResizedHeight, SWP_NOMOVE | SWP_NOZORDER);
+        SetWindowPos(preview, nullptr, 0, 0, ResizedWidth, ResizedHeight, SWP_NOZORDER);
+        ok = WriteResult(resultsPath, "resized " + SizeOf(preview) + " " + PicturesOf(preview));
+    } else {
+        ok = false;
+    }
+    if (ok && PumpUntil(StepPollCount, [&] { return FileExists(results + L".2"); })) {
+        DestroyWindow(area);
+        bool ended = false;
+        PumpUntil(static_cast<int>(SaverEndLimitMs / PollIntervalMs),
+                  [&] { return ended = WaitForSingleObject(saver.get(), 0) == WAIT_OBJECT_0; });
+        ok = WriteResult(resultsPath, std::string("ended ") + (ended ? "1" : "0")) && ended;
+    } else {
+        ok = false;
+    }
+    if (saver && WaitForSingleObject(saver.get(), 0) != WAIT_OBJECT_0) {
         TerminateProcess(saver.get(), 0);
         WaitForSingleObject(saver.get(), INFINITE);
     }
-    return preview && written ? 0 : 1;
+    return ok ? 0 : 1;
 }

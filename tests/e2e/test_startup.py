@@ -83,14 +83,6 @@ class StartupTest(harness.WineTestCase):
                 self.assertIsNone(saver.poll())
                 self.session.end_programs()
 
-    def test_preview_fills_the_host_area(self):
-        with tempfile.TemporaryDirectory() as scratch:
-            results = Path(scratch) / "preview.txt"
-            host = self.session.start(PREVIEW_HOST, wine_path(SAVER), wine_path(results))
-            status = self.session.wait_exit(host, limit=120)
-            self.assertEqual(status, 0, results.read_text() if results.exists() else "")
-            self.assertEqual(results.read_text().split(), ["found", "152x112", "style-child=1"])
-
     def test_preview_without_a_valid_handle_reports_the_error(self):
         for arguments in (["/p"], ["/p", "abc"], ["/P", "12x"]):
             with self.subTest(arguments=arguments):

@@ -56,6 +56,8 @@ class TControl {
     void SetHandCursor(bool Hand) { HandCursor_ = Hand; }
     bool HandCursor() const { return HandCursor_; }
 
+    // Moves the control (design units) and places it.
+    void SetBounds(TDesignBounds Bounds);
     // Places the window and makes its font for the parent's current DPI.
     virtual void Rescale();
 
@@ -69,7 +71,6 @@ class TControl {
   protected:
     TForm& Parent() const { return Parent_; }
     int Scale(int Value) const;
-    void SetBounds(TDesignBounds Bounds);
 
   private:
     TForm& Parent_;

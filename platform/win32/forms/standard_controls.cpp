@@ -180,6 +180,17 @@ void TImage::DrawItem(const DRAWITEMSTRUCT& Item) {
                PictureSize_.cx, PictureSize_.cy, SRCCOPY);
 }
 
+TPaintBox::TPaintBox(TForm& Parent, TDesignBounds Bounds)
+    : TControl(Parent, L"STATIC", L"", WS_VISIBLE | WS_GROUP | SS_OWNERDRAW, 0, Bounds, {}) {}
+
+void TPaintBox::DrawItem(const DRAWITEMSTRUCT& Item) {
+    if (OnPaint) {
+        OnPaint(Item.hDC, Item.rcItem);
+    } else {
+        FillRect(Item.hDC, &Item.rcItem, Parent().Brush());
+    }
+}
+
 HBITMAP LoadBitmapResource(const wchar_t* Name) {
     auto* bitmap = static_cast<HBITMAP>(
         LoadImageW(GetModuleHandleW(nullptr), Name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));

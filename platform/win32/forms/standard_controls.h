@@ -97,5 +97,15 @@ class TImage final : public TControl {
     SIZE PictureSize_{};
 };
 
+// A surface its owner paints: OnPaint gets the control's device context and its client
+// rectangle.
+class TPaintBox final : public TControl {
+  public:
+    TPaintBox(TForm& Parent, TDesignBounds Bounds);
+    void DrawItem(const DRAWITEMSTRUCT& Item) override;
+
+    std::function<void(HDC DC, const RECT& Client)> OnPaint;
+};
+
 // A bitmap resource of the program as a DIB section; throws EWin32Error when it is missing.
 HBITMAP LoadBitmapResource(const wchar_t* Name);
