@@ -190,6 +190,45 @@ class SettingsDialogTest(harness.WineTestCase):
                     session.end_programs()
                     self.set_dpi(session, None)
 
+    def test_moving_to_a_monitor_of_another_dpi_scales_controls_and_fonts(self):
+        # The forms layer told by WM_DPICHANGED that its window now has twice the DPI.
+        status, output = self.session.run(harness.BUILD / "tests" / "e2e" / "forms-dpi-check.exe")
+        self.assertEqual(status, 0)
+        before, after = (line.split()[1:3] for line in output.splitlines())
+        self.assertEqual(before, ["10,20,80,30", "font=-13"])
+        self.assertEqual(after, ["20,40,160,60", "font=-26"])
+
+    def test_the_link_turns_red_under_the_mouse_and_green_again_off_it(self):
+        self.open_dialog()
+        window = self.session.wait_for_window(TITLE)
+        link = self.control("https://www.example.com/pikora/").bounds
+        # The client area's place on screen: the frame is as wide at the bottom as at the sides.
+        border = (window.width - 554) // 2
+        left = window.x + border + link[0]
+        top = window.y + window.height - border - 306 + link[1]
+        area = (left, top, left + link[2], top + link[3])
+
+        def colours():
+            shot = self.session.screenshot()
+            red = shot.count((255, 0, 0), area)
+            green = shot.count((0, 128, 0), area)
+            return red, green
+
+        red, green = colours()
+        self.assertGreater(green, 50)
+        self.assertEqual(red, 0)
+        self.session.move_mouse(left + 40, top + link[3] // 2)
+        time.sleep(0.5)
+        self.session.screenshot("link-hot")
+        red, green = colours()
+        self.assertGreater(red, 50)
+        self.assertEqual(green, 0)
+        self.session.move_mouse(left - 30, top - 30)  # onto the bare surface above the banner
+        time.sleep(0.5)
+        red, green = colours()
+        self.assertGreater(green, 50)
+        self.assertEqual(red, 0)
+
     def set_dpi(self, session, dpi):
         """The system's DPI for a session whose desktop has not started yet; None for the
         default. Wine reads it from the user's desktop settings and the machine's fonts."""

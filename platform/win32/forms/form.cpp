@@ -205,6 +205,9 @@ void TForm::PlaceAtScreenCenter() {
 }
 
 UINT TForm::Dpi() const {
+    if (Dpi_) {
+        return Dpi_;
+    }
     const UINT dpi = Handle_ ? GetDpiForWindow(Handle_) : GetDpiForSystem();
     return dpi ? dpi : USER_DEFAULT_SCREEN_DPI;
 }
@@ -231,7 +234,8 @@ TControl* TForm::ControlOf(HWND Window, int Id) const {
 }
 
 // The system suggests the window's new rectangle; the controls and fonts follow the new DPI.
-void TForm::ChangeDpi(const RECT& Suggested) {
+void TForm::ChangeDpi(UINT NewDpi, const RECT& Suggested) {
+    Dpi_ = NewDpi;
     SetWindowPos(Handle_, nullptr, Suggested.left, Suggested.top, Suggested.right - Suggested.left,
                  Suggested.bottom - Suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     for (TControl* control : Controls_) {
@@ -373,7 +377,8 @@ LRESULT TForm::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
         }
         case WM_DPICHANGED:
             if (Scaled_) {
-                ChangeDpi(*PointerFromInteger<const RECT*>(static_cast<uintptr_t>(LParam)));
+                ChangeDpi(LOWORD(WParam),
+                          *PointerFromInteger<const RECT*>(static_cast<uintptr_t>(LParam)));
                 return 0;
             }
             break;

@@ -126,7 +126,7 @@ class TForm {
     RECT BoundsInParent() const;
     void PlaceAtScreenCenter();
     TControl* ControlOf(HWND Window, int Id) const;
-    void ChangeDpi(const RECT& Suggested);
+    void ChangeDpi(UINT NewDpi, const RECT& Suggested);
     void KeepFocus(bool Activated);
 
     TApplication& Application_;
@@ -144,6 +144,7 @@ class TForm {
     TUniqueBrush Brush_;
 
     bool Scaled_ = false;
+    UINT Dpi_ = 0;  // the DPI WM_DPICHANGED gave; 0: the window's as the system tells
     BYTE AlphaBlendValue_ = 255;
     bool DialogKeys_ = false;
     HWND FocusedControl_ = nullptr;
