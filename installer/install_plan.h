@@ -1,0 +1,37 @@
+#pragma once
+// What the installer copies and how it reports the result: the archive, the read-me and the
+// screensaver, from the installer's folder into the system folder, in that order, each
+// replacing an existing file. The installation succeeds only when all three copies do: a
+// screensaver installed without its archive ends at once every time it starts, so that is a
+// failure to report, not a success. Nothing is rolled back.
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct TInstallCopy {
+    std::filesystem::path Source;
+    std::filesystem::path Target;
+};
+
+// SourceFolder: the installer's folder; SystemFolder: the Windows system folder.
+std::array<TInstallCopy, 3> InstallCopies(const std::filesystem::path& SourceFolder,
+                                          const std::filesystem::path& SystemFolder);
+
+struct TInstallResult {
+    // The sources that could not be copied, in the order they were tried; empty on success.
+    std::vector<std::filesystem::path> Failed;
+    bool Succeeded() const { return Failed.empty(); }
+};
+
+// Creates SystemFolder\PikoraData with its missing parents, then makes every copy, going on
+// after a failed one.
+TInstallResult Install(const std::filesystem::path& SourceFolder,
+                       const std::filesystem::path& SystemFolder);
+
+// The messages the installer shows (UTF-8): its greeting, its report of success, and of a
+// failure, which names each file that could not be copied on a line of its own.
+std::string InstallGreeting();
+std::string InstallSucceededMessage();
+std::string InstallFailedMessage(const TInstallResult& Result);
