@@ -17,16 +17,20 @@ std::array<TInstallCopy, 3> InstallCopies(const std::filesystem::path& SourceFol
     }};
 }
 
+bool CopyFileReplacing(const std::filesystem::path& Source, const std::filesystem::path& Target) {
+    std::error_code error;
+    const bool copied = std::filesystem::copy_file(
+        Source, Target, std::filesystem::copy_options::overwrite_existing, error);
+    return copied && !error;
+}
+
 TInstallResult Install(const std::filesystem::path& SourceFolder,
-                       const std::filesystem::path& SystemFolder) {
+                       const std::filesystem::path& SystemFolder, const TCopyFile& Copy) {
     std::error_code ignored;  // a folder that cannot be made shows as the copies into it failing
     std::filesystem::create_directories(SystemFolder / "PikoraData", ignored);
     TInstallResult result;
     for (const TInstallCopy& copy : InstallCopies(SourceFolder, SystemFolder)) {
-        std::error_code error;
-        const bool copied = std::filesystem::copy_file(
-            copy.Source, copy.Target, std::filesystem::copy_options::overwrite_existing, error);
-        if (!copied || error) {
+        if (!Copy(copy.Source, copy.Target)) {
             result.Failed.push_back(copy.Source);
         }
     }

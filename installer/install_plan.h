@@ -7,6 +7,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,17 @@ struct TInstallResult {
     bool Succeeded() const { return Failed.empty(); }
 };
 
+// Copies Source over Target, replacing it; false when it could not.
+using TCopyFile =
+    std::function<bool(const std::filesystem::path& Source, const std::filesystem::path& Target)>;
+// The standard library's copy; the Windows program passes the platform's own.
+bool CopyFileReplacing(const std::filesystem::path& Source, const std::filesystem::path& Target);
+
 // Creates SystemFolder\PikoraData with its missing parents, then makes every copy, going on
 // after a failed one.
 TInstallResult Install(const std::filesystem::path& SourceFolder,
-                       const std::filesystem::path& SystemFolder);
+                       const std::filesystem::path& SystemFolder,
+                       const TCopyFile& Copy = CopyFileReplacing);
 
 // The messages the installer shows (UTF-8): its greeting, its report of success, and of a
 // failure, which names each file that could not be copied on a line of its own.

@@ -46,9 +46,10 @@ echo "== Benchmarks build"
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j "$jobs"
 
-echo "== Windows build"
+echo "== Windows build and the release archive"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
+cmake --build --preset windows --target package
 
 echo "== End-to-end tests under Wine"
 # The native build takes part too: the scene frame drawn under Wine is compared with the

@@ -14,6 +14,7 @@ default build/native), PIKORA_WINE_PREFIX (default build/wine-prefix) and PIKORA
 (screenshots, logs and pictures the tests keep, default build/e2e-artifacts).
 """
 
+import contextlib
 import os
 import re
 import shutil
@@ -408,6 +409,17 @@ class WineTestCase(unittest.TestCase):
         folder.mkdir(parents=True)
         self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
         return folder
+
+
+@contextlib.contextmanager
+def fresh_prefix():
+    """A copy of the test prefix, removed again afterwards: for a test that changes the system
+    folder and must not leave anything for the next one."""
+    base = ensure_wine_prefix(PREFIX)
+    with tempfile.TemporaryDirectory(prefix="pikora-prefix-") as scratch:
+        copy = Path(scratch) / "prefix"
+        subprocess.run(["cp", "-a", "--reflink=auto", str(base), str(copy)], check=True)
+        yield copy
 
 
 def _end_process(process):

@@ -18,6 +18,22 @@ TLabel::TLabel(TForm& Parent, std::wstring_view Caption, TDesignBounds Bounds, T
                    (Clickable ? SS_NOTIFY : 0) | SS_NOPREFIX,
                0, Bounds, std::move(Font)) {}
 
+void TLabel::AutoSize() {
+    const std::wstring caption = Caption();
+    const HDC dc = GetDC(Handle());
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
+    RECT text{0, 0, 0, 0};
+    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text,
+              DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS);
+    SelectObject(dc, old);
+    ReleaseDC(Handle(), dc);
+    // Back to design units: the label keeps its size when the DPI changes.
+    const int scaled = Scale(USER_DEFAULT_SCREEN_DPI);
+    const TDesignBounds bounds = Bounds();
+    SetBounds({bounds.Left, bounds.Top, MulDiv(text.right, USER_DEFAULT_SCREEN_DPI, scaled) + 1,
+               MulDiv(text.bottom, USER_DEFAULT_SCREEN_DPI, scaled) + 1});
+}
+
 void TLabel::Command(WORD Code) {
     if (Code == STN_CLICKED && OnClick) {
         OnClick();

@@ -21,6 +21,8 @@ class TLabel final : public TControl {
     TLabel(TForm& Parent, std::wstring_view Caption, TDesignBounds Bounds, TFontSpec Font,
            bool WordWrap = false, bool Clickable = false);
     void Command(WORD Code) override;
+    // Sizes the label to its caption (its lines as its font draws them), its top left staying.
+    void AutoSize();
 
     std::function<void()> OnClick;
 };
