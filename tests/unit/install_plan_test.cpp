@@ -75,9 +75,9 @@ TEST_F(InstallPlan, ATargetThatCannotBeWrittenIsAFailure) {
     fs::remove_all(System());
     fs::create_directories(System());
     WriteBytes(System() / "PikoraData", "a file");
-    EXPECT_EQ(Install(Source(), System()).Failed,
-              (std::vector<fs::path>{Source() / "PikoraData" / "Pikora.qda",
-                                     Source() / "ReadMe.txt"}));
+    EXPECT_EQ(
+        Install(Source(), System()).Failed,
+        (std::vector<fs::path>{Source() / "PikoraData" / "Pikora.qda", Source() / "ReadMe.txt"}));
 }
 
 TEST(InstallMessages, LinesAreSeparatedByOneCarriageReturn) {
@@ -90,7 +90,8 @@ TEST(InstallMessages, LinesAreSeparatedByOneCarriageReturn) {
     TInstallResult failed;
     failed.Failed = {"C:/release/PikoraData/Pikora.qda", "C:/release/vu.scr"};
     EXPECT_EQ(InstallFailedMessage(failed),
-              "ピコラのインストールに失敗しました。\rC:/release/PikoraData/Pikora.qda\rC:/release/vu.scr");
+              "ピコラのインストールに失敗しました。\rC:/release/PikoraData/Pikora.qda\rC:/release/"
+              "vu.scr");
     EXPECT_EQ(InstallFailedMessage({}), "ピコラのインストールに失敗しました。");
 }
 

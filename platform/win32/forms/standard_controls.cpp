@@ -21,7 +21,8 @@ TLabel::TLabel(TForm& Parent, std::wstring_view Caption, TDesignBounds Bounds, T
 void TLabel::AutoSize() {
     const std::wstring caption = Caption();
     const HDC dc = GetDC(Handle());
-    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
+    const HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
     RECT text{0, 0, 0, 0};
     DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text,
               DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS);
