@@ -21,7 +21,8 @@ TMatrix4 ComputeWorldMatrix(const TSXFrame& Frame) {
 }
 
 void UpdateFrameMatrix(TSXFrame& Frame) {
-    const TMatrix4& parentWorld = Frame.Parent() != nullptr ? Frame.Parent()->World : IdentityMatrix;
+    const TMatrix4& parentWorld =
+        Frame.Parent() != nullptr ? Frame.Parent()->World : IdentityMatrix;
     Frame.World = Frame.NoTransform ? parentWorld : MultiplyMatrix(Frame.Local, parentWorld);
     Frame.Final = Frame.HasOffset ? MultiplyMatrix(Frame.Offset, Frame.World) : Frame.World;
     Frame.Updated = true;

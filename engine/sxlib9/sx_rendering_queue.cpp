@@ -142,7 +142,8 @@ void TSXRenderingQueue::BuildSortKeys() {
     TBillboardMatrix last;
     for (std::int32_t b = 0; b < BillboardCount_; ++b) {
         TSXBillboardEntry& entry = Billboards_[static_cast<std::size_t>(b)];
-        entry.Position = TransformVector4(entry.Position, BillboardMatrix(entry, FlushMatrix_, last));
+        entry.Position =
+            TransformVector4(entry.Position, BillboardMatrix(entry, FlushMatrix_, last));
         // Behind the eye (or not a number): no slot, not drawn.
         if (entry.Position.W > 0.0f) {
             const auto n = static_cast<std::size_t>(FrameCount_ + BillboardKeyCount_);

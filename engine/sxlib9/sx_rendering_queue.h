@@ -39,7 +39,7 @@ struct TSXBillboardEntry {
     TSXFrame* Frame;  // not owned; null: Position is in world space
     // A homogeneous point; a sorted flush writes its transformed value back here.
     TVector4 Position;
-    TDGTexture* Texture;  // not owned
+    TDGTexture* Texture;          // not owned
     TSXSpriteVertex Vertices[4];  // offsets in pixels, triangle-strip order
 };
 // 112 bytes where a reference takes four; each of the two references adds what it takes more.

@@ -22,8 +22,7 @@ void TSXRenderingQueue::AddFrame(TSXFrame& Frame) {
 }
 
 void TSXRenderingQueue::AddBillboard(bool Scaled, bool Filter, std::int32_t BlendMode,
-                                     TSXFrame* Frame, const TVector4& Position,
-                                     TDGTexture* Texture,
+                                     TSXFrame* Frame, const TVector4& Position, TDGTexture* Texture,
                                      std::span<const TSXSpriteVertex, 4> Vertices) {
     if (BillboardCount_ >= BillboardCapacity_) {
         SetBillboardCapacity(2 * BillboardCapacity_);
@@ -107,9 +106,9 @@ void TSXRenderingQueue::DrawBillboardEntry(TSXBillboardEntry& Entry, bool Sorted
     SetSpriteFilter(Entry.Filter);
     ApplyItemStates(Entry.BlendMode, Entry.Texture, false, false, 0, D3DFILL_SOLID);
     // A sorted flush has transformed the position already.
-    const TVector4 p =
-        Sorted ? Entry.Position
-               : TransformVector4(Entry.Position, BillboardMatrix(Entry, FlushMatrix_, DrawMatrix_));
+    const TVector4 p = Sorted ? Entry.Position
+                              : TransformVector4(Entry.Position,
+                                                 BillboardMatrix(Entry, FlushMatrix_, DrawMatrix_));
     if (p.W > 0.0f) {
         TVector4 q = p;
         ProjectVector4(p, q);
@@ -117,8 +116,8 @@ void TSXRenderingQueue::DrawBillboardEntry(TSXBillboardEntry& Entry, bool Sorted
         TSXTLVertex vertices[4];
         for (int k = 0; k < 4; ++k) {
             const TSXSpriteVertex& c = Entry.Vertices[k];
-            vertices[k] = TSXTLVertex{q.X + c.X * scale, q.Y + c.Y * scale, q.Z, q.W, c.Color, 0,
-                                      c.U,         c.V};
+            vertices[k] =
+                TSXTLVertex{q.X + c.X * scale, q.Y + c.Y * scale, q.Z, q.W, c.Color, 0, c.U, c.V};
         }
         IDirect3DDevice9* device = Carad_.Device();
         device->SetFVF(SXTLVertexFVF);

@@ -67,7 +67,9 @@ void TSXScene::TraverseFrame(TSXFrame& Frame, const TMatrix4& ParentWorld) {
                 QueueFor(Frame.BlendMode).AddFrame(Frame);
             }
             Frame.Visited = true;
-        } else if (Frame.OnDraw && (Frame.Mesh != nullptr || Frame.OnSortKey)) {
+        } else if (Frame.Mesh != nullptr || (Frame.OnDraw && Frame.OnSortKey)) {
+            // A mesh frame let through by its OnVisibility is drawn, with or without OnDraw: the
+            // handler stands in for the sphere test.
             QueueFor(Frame.BlendMode).AddFrame(Frame);
             Frame.Visited = true;
         }
