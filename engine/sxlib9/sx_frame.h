@@ -24,17 +24,13 @@ class TSXFrame;
 class TSXMesh;
 class TSXScene;
 
-// Visibility: drawn with its children; skipped with its whole subtree; not drawn itself while
-// its children are visited. Any other value is treated like the last.
-inline constexpr std::uint8_t fvShown = 0;
-inline constexpr std::uint8_t fvHidden = 1;
-inline constexpr std::uint8_t fvChildrenOnly = 2;
+// Values of Visibility: drawn with its children; skipped with its whole subtree; not drawn itself
+// while its children are visited. Any other value is treated like the last.
+enum TSXFrameVisibility : std::uint8_t { fvShown = 0, fvHidden = 1, fvChildrenOnly = 2 };
 
-// SortKeyMode: the depth of the mesh's centre, of its far side, of its near side. Any other value
-// gives the key 0.
-inline constexpr std::uint8_t skCenter = 0;
-inline constexpr std::uint8_t skFarSide = 1;
-inline constexpr std::uint8_t skNearSide = 2;
+// Values of SortKeyMode: the depth of the mesh's centre, of its far side, of its near side. Any
+// other value gives the key 0.
+enum TSXSortKeyMode : std::uint8_t { skCenter = 0, skFarSide = 1, skNearSide = 2 };
 
 // Draws the frame in place of its mesh.
 using TSXFrameDrawEvent = std::function<void(TSXFrame& Frame, TSXScene& Scene, TDGCarad& Carad)>;

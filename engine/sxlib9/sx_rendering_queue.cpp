@@ -146,7 +146,8 @@ void TSXRenderingQueue::BuildSortKeys() {
             TransformVector4(entry.Position, BillboardMatrix(entry, FlushMatrix_, last));
         // Behind the eye (or not a number): no slot, not drawn.
         if (entry.Position.W > 0.0f) {
-            const auto n = static_cast<std::size_t>(FrameCount_ + BillboardKeyCount_);
+            const std::size_t n = static_cast<std::size_t>(FrameCount_) +
+                                  static_cast<std::size_t>(BillboardKeyCount_);
             Keys_[n] = entry.Position.W;
             Order_[n] = FrameCount_ + b;
             ++BillboardKeyCount_;

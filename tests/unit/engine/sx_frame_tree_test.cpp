@@ -77,7 +77,7 @@ bool SameMatrix(const TMatrix4& A, const TMatrix4& B) {
 class TSXFrameTreeTest : public TDGSoftDeviceTest {
   protected:
     TDGTexture& Solid(D3DCOLOR Colour) {
-        auto& texture = world_->Textures.emplace_back(
+        auto& texture = World_->Textures.emplace_back(
             std::make_unique<TDGTexture>(Dg(), AlphaFormats(), 0, D3DPOOL_MANAGED, 0, "solid"));
         texture->SetSize(16, 16);
         texture->FillRect(RECT{0, 0, 16, 16}, Colour, false);
@@ -92,7 +92,7 @@ class TSXFrameTreeTest : public TDGSoftDeviceTest {
     TSXMesh& Mesh(const std::vector<TMeshVertex>& Vertices,
                   const std::vector<std::uint16_t>& Indices) {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(Vertices.data());
-        return *world_->Meshes.emplace_back(std::make_unique<TSXMesh>(
+        return *World_->Meshes.emplace_back(std::make_unique<TSXMesh>(
             Dg(), MeshFVF, static_cast<UINT>(sizeof(TMeshVertex)),
             std::span<const std::uint8_t>(bytes, Vertices.size() * sizeof(TMeshVertex)), Indices));
     }
@@ -160,17 +160,17 @@ class TSXFrameTreeTest : public TDGSoftDeviceTest {
     };
     void SetUp() override {
         TDGSoftDeviceTest::SetUp();
-        world_ = std::make_unique<TWorld>();
+        World_ = std::make_unique<TWorld>();
     }
     void TearDown() override {
-        world_.reset();
+        World_.reset();
         TDGSoftDeviceTest::TearDown();
     }
-    TDGCarad& Dg() { return world_->DG; }
-    TSXScene& Scene() { return world_->Scene; }
-    TSXFrame& Root() { return world_->Root; }
+    TDGCarad& Dg() { return World_->DG; }
+    TSXScene& Scene() { return World_->Scene; }
+    TSXFrame& Root() { return World_->Root; }
 
-    std::unique_ptr<TWorld> world_;
+    std::unique_ptr<TWorld> World_;
 };
 
 TEST_F(TSXFrameTreeTest, SpheresOutsideTheViewAreNotVisible) {
@@ -353,6 +353,7 @@ TEST_F(TSXFrameTreeTest, AMeshIsDrawnInCallsOfAtMostMaxPrimitives) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Indices << " indices, at most " << c.MaxPrimitives);
         std::vector<std::uint16_t> indices;
+        indices.reserve(c.Indices);
         for (std::size_t i = 0; i < c.Indices; ++i) {
             indices.push_back(static_cast<std::uint16_t>(i % 4));
         }
@@ -395,6 +396,7 @@ TEST_F(TSXFrameTreeTest, FramesBillboardsAndSpritesAreSortedTogetherFarToNear) {
         return frame;
     };
     std::vector<TDGTexture*> t;
+    t.reserve(8);
     for (int i = 0; i < 8; ++i) {
         t.push_back(&Solid(0xFF000000u | static_cast<D3DCOLOR>(i * 30)));
     }
@@ -417,6 +419,7 @@ TEST_F(TSXFrameTreeTest, FramesBillboardsAndSpritesAreSortedTogetherFarToNear) {
     Frame(&Root());
     Calls().Stop();
     std::vector<const void*> expected;
+    expected.reserve(t.size());
     for (TDGTexture* texture : t) {
         expected.push_back(Bound(*texture));
     }
