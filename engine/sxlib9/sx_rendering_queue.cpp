@@ -6,6 +6,7 @@
 
 #include "dg_carad.h"
 #include "dg_texture.h"
+#include "sx_d3d_matrix.h"
 #include "sx_scene.h"
 
 namespace {
@@ -46,11 +47,13 @@ void TSXRenderingQueue::AddSprite(bool Filter, std::int32_t BlendMode, const TVe
 
 void TSXRenderingQueue::SetFrameCapacity(std::int32_t N) {
     FrameCapacity_ = N;
+    Frames_.resize(static_cast<std::size_t>(N));
     ResizeOrderAndKeys();
 }
 
 void TSXRenderingQueue::SetBillboardCapacity(std::int32_t N) {
     BillboardCapacity_ = N;
+    Billboards_.resize(static_cast<std::size_t>(N));
     ResizeOrderAndKeys();
 }
 
@@ -69,10 +72,14 @@ void TSXRenderingQueue::ResizeOrderAndKeys() {
 
 void TSXRenderingQueue::Flush(bool Sort, const TMatrix4& View, const D3DVIEWPORT9& Viewport) {
     IDirect3DDevice9* device = Carad_.Device();
-    // The frame tree's entries, when it arrives, project here with View x the device's
-    // projection x the scene's screen matrix; sprites are already in viewport pixels.
-    static_cast<void>(View);
-    static_cast<void>(Viewport);
+    // The projection as the device holds it (the scene's own where the device gives none back):
+    // the 3-D entries project with it to viewport pixels; sprites are in pixels already.
+    D3DMATRIX projection = ToD3DMatrix(Scene_.Projection());
+    device->GetTransform(D3DTS_PROJECTION, &projection);
+    FlushMatrix_ =
+        MultiplyMatrix(MultiplyMatrix(View, ToMatrix4(projection)), Scene_.ScreenMatrix());
+    HalfWidth_ = static_cast<float>(Viewport.Width) / 2.0f;
+    DrawMatrix_ = TBillboardMatrix{};
 
     // The baseline, and the cache that remembers it.
     Cache_ = TFlushCache{};
@@ -93,21 +100,17 @@ void TSXRenderingQueue::Flush(bool Sort, const TMatrix4& View, const D3DVIEWPORT
     device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
 
-    // Entries are numbered frames first, then billboards, then sprites; the frame tree's entries
-    // draw here when it arrives, and there are none before.
+    // Entries are numbered frames first, then billboards, then sprites.
     if (!Sort) {
-        for (std::int32_t s = 0; s < SpriteCount_; ++s) {
-            DrawSpriteEntry(Sprites_[static_cast<std::size_t>(s)]);
+        const std::int32_t all = FrameCount_ + BillboardCount_ + SpriteCount_;
+        for (std::int32_t m = 0; m < all; ++m) {
+            DrawEntry(m, false);
         }
     } else {
         BuildSortKeys();
         const std::int32_t drawn = FrameCount_ + BillboardKeyCount_ + SpriteKeyCount_;
         for (std::int32_t i = 0; i < drawn; ++i) {
-            const std::int32_t m = Order_[static_cast<std::size_t>(i)];
-            if (m >= FrameCount_ + BillboardCount_) {
-                const std::int32_t s = m - FrameCount_ - BillboardCount_;
-                DrawSpriteEntry(Sprites_[static_cast<std::size_t>(s)]);
-            }
+            DrawEntry(Order_[static_cast<std::size_t>(i)], true);
         }
     }
 
@@ -119,9 +122,37 @@ void TSXRenderingQueue::Flush(bool Sort, const TMatrix4& View, const D3DVIEWPORT
     SpriteCount_ = 0;
 }
 
+void TSXRenderingQueue::DrawEntry(std::int32_t M, bool Sorted) {
+    if (M < FrameCount_) {
+        DrawFrameEntry(*Frames_[static_cast<std::size_t>(M)]);
+    } else if (M < FrameCount_ + BillboardCount_) {
+        DrawBillboardEntry(Billboards_[static_cast<std::size_t>(M - FrameCount_)], Sorted);
+    } else {
+        DrawSpriteEntry(Sprites_[static_cast<std::size_t>(M - FrameCount_ - BillboardCount_)]);
+    }
+}
+
 void TSXRenderingQueue::BuildSortKeys() {
-    // Frame entries and billboards take their keys here with the frame tree.
+    for (std::int32_t k = 0; k < FrameCount_; ++k) {
+        Order_[static_cast<std::size_t>(k)] = k;
+        Keys_[static_cast<std::size_t>(k)] =
+            FrameSortKey(*Frames_[static_cast<std::size_t>(k)], FlushMatrix_);
+    }
     BillboardKeyCount_ = 0;
+    TBillboardMatrix last;
+    for (std::int32_t b = 0; b < BillboardCount_; ++b) {
+        TSXBillboardEntry& entry = Billboards_[static_cast<std::size_t>(b)];
+        entry.Position =
+            TransformVector4(entry.Position, BillboardMatrix(entry, FlushMatrix_, last));
+        // Behind the eye (or not a number): no slot, not drawn.
+        if (entry.Position.W > 0.0f) {
+            const std::size_t n = static_cast<std::size_t>(FrameCount_) +
+                                  static_cast<std::size_t>(BillboardKeyCount_);
+            Keys_[n] = entry.Position.W;
+            Order_[n] = FrameCount_ + b;
+            ++BillboardKeyCount_;
+        }
+    }
     SpriteKeyCount_ = 0;
     for (std::int32_t s = 0; s < SpriteCount_; ++s) {
         const float z = Sprites_[static_cast<std::size_t>(s)].Z;

@@ -2,12 +2,13 @@
 // TSXRenderingQueue: the items of one kind of drawing between two renders, and their drawing.
 // The scene has three: opaque items (drawn in submission order), blended items (far to near)
 // and overlay items (in submission order, on top). Frames and billboards of the frame tree
-// arrive with it; until then their lists are empty and only their capacities count.
+// (sx_frame.h) take part in the same order: a queue holds them in two more lists.
 //
 // States are written to the device only when they change within one flush; the cache starts
 // afresh with every flush. The lists grow by doubling and never shrink, so after the first
 // frames queuing and flushing allocate nothing.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -18,6 +19,7 @@
 
 class TDGCarad;
 class TDGTexture;
+class TSXFrame;
 class TSXScene;
 
 struct TSXSpriteEntry {
@@ -28,6 +30,23 @@ struct TSXSpriteEntry {
     float Z;  // 0 to 1; below 0 (or not a number) never drawn
     TSXSpriteVertex Vertices[4];
 };
+
+// A textured quad anchored at a point of a frame's space and drawn facing the screen.
+struct TSXBillboardEntry {
+    bool Scaled;  // the corners' offsets shrink with distance
+    bool Filter;  // linear filtering; point sampling when false
+    std::int32_t BlendMode;
+    TSXFrame* Frame;  // not owned; null: Position is in world space
+    // A homogeneous point; a sorted flush writes its transformed value back here.
+    TVector4 Position;
+    TDGTexture* Texture;          // not owned
+    TSXSpriteVertex Vertices[4];  // offsets in pixels, triangle-strip order
+};
+// 112 bytes where a reference takes four; each of the two references adds what it takes more.
+static_assert(sizeof(TSXBillboardEntry) == 104 + 2 * sizeof(void*));
+static_assert(offsetof(TSXBillboardEntry, Frame) == 8 &&
+              offsetof(TSXBillboardEntry, Position) == 8 + sizeof(void*) &&
+              offsetof(TSXBillboardEntry, Vertices) == 24 + 2 * sizeof(void*));
 
 // Orders Keys[L..R] from the largest to the smallest (far to near) and moves Order along: Hoare's
 // quicksort, not stable (three equal keys come out reversed).
@@ -45,6 +64,12 @@ class TSXRenderingQueue {
     // Vertices holds the first four corners, copied by value.
     void AddSprite(bool Filter, std::int32_t BlendMode, const TVector3& Position,
                    TDGTexture* Texture, std::span<const TSXSpriteVertex, 4> Vertices);
+    // The frame must stay alive until the next flush has returned.
+    void AddFrame(TSXFrame& Frame);
+    // Marks Frame's billboard pending until the billboard is drawn.
+    void AddBillboard(bool Scaled, bool Filter, std::int32_t BlendMode, TSXFrame* Frame,
+                      const TVector4& Position, TDGTexture* Texture,
+                      std::span<const TSXSpriteVertex, 4> Vertices);
 
     void SetFrameCapacity(std::int32_t N);
     void SetBillboardCapacity(std::int32_t N);
@@ -56,7 +81,11 @@ class TSXRenderingQueue {
     std::int32_t FrameCapacity() const { return FrameCapacity_; }
     std::int32_t BillboardCapacity() const { return BillboardCapacity_; }
     std::int32_t SpriteCapacity() const { return SpriteCapacity_; }
+    std::int32_t FrameCount() const { return FrameCount_; }
+    std::int32_t BillboardCount() const { return BillboardCount_; }
     std::int32_t SpriteCount() const { return SpriteCount_; }
+    const std::vector<TSXFrame*>& Frames() const { return Frames_; }
+    const std::vector<TSXBillboardEntry>& Billboards() const { return Billboards_; }
     const std::vector<TSXSpriteEntry>& Sprites() const { return Sprites_; }
     const std::vector<std::int32_t>& Order() const { return Order_; }
     const std::vector<float>& Keys() const { return Keys_; }
@@ -77,9 +106,24 @@ class TSXRenderingQueue {
         DWORD SavedMinFilter = 0;
     };
 
+    // The matrix that takes a billboard's Position to viewport pixels: its frame's World x T,
+    // the frame brought up to date first, or T alone without a frame. Consecutive entries of one
+    // frame reuse the matrix.
+    struct TBillboardMatrix {
+        const TSXFrame* Frame = nullptr;
+        bool Known = false;
+        TMatrix4 M = IdentityMatrix;
+    };
+
     void ResizeOrderAndKeys();
     void BuildSortKeys();
+    float FrameSortKey(TSXFrame& Frame, const TMatrix4& T);
+    const TMatrix4& BillboardMatrix(const TSXBillboardEntry& Entry, const TMatrix4& T,
+                                    TBillboardMatrix& Last);
+    void DrawEntry(std::int32_t M, bool Sorted);
     void DrawSpriteEntry(const TSXSpriteEntry& Entry);
+    void DrawFrameEntry(TSXFrame& Frame);
+    void DrawBillboardEntry(TSXBillboardEntry& Entry, bool Sorted);
     void ApplyItemStates(std::int32_t BlendMode, TDGTexture* Texture, bool Specular, bool Lighting,
                          DWORD Wrap, DWORD FillMode);
     void ApplyBlendMode(std::int32_t Index);
@@ -88,6 +132,8 @@ class TSXRenderingQueue {
 
     TDGCarad& Carad_;
     TSXScene& Scene_;
+    std::vector<TSXFrame*> Frames_;
+    std::vector<TSXBillboardEntry> Billboards_;
     std::vector<TSXSpriteEntry> Sprites_;
     std::vector<std::int32_t> Order_;
     std::vector<float> Keys_;
@@ -100,4 +146,8 @@ class TSXRenderingQueue {
     std::int32_t BillboardKeyCount_ = 0;
     std::int32_t SpriteKeyCount_ = 0;
     TFlushCache Cache_;
+    // The flush's view x projection x screen matrix, and half the viewport's width.
+    TMatrix4 FlushMatrix_ = IdentityMatrix;
+    float HalfWidth_ = 0.0f;
+    TBillboardMatrix DrawMatrix_;
 };

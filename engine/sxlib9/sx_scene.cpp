@@ -5,16 +5,8 @@
 
 #include "dg_carad.h"
 #include "dg_texture.h"
-
-namespace {
-
-D3DMATRIX ToD3DMatrix(const TMatrix4& M) {
-    D3DMATRIX matrix{};
-    std::copy(&M.M[0][0], &M.M[0][0] + 16, &matrix.m[0][0]);
-    return matrix;
-}
-
-}  // namespace
+#include "sx_d3d_matrix.h"
+#include "sx_frame.h"
 
 TSXScene::TSXScene(TDGCarad& Carad, const std::string& Name) : Carad_(Carad), Name_(Name) {
     OpaqueQueue_ = std::make_unique<TSXRenderingQueue>(Carad, *this);
@@ -75,21 +67,38 @@ bool TSXScene::DrawSprite(const TVector2& Position, std::span<const TSXSpriteVer
         OverlayQueue_->AddSprite(Filter, BlendMode, Vector3(Position.X, Position.Y, 0.0f), Texture,
                                  corners);
     } else {
-        TSXRenderingQueue& queue = BlendModes.at(static_cast<std::size_t>(BlendMode)).Sorted
-                                       ? *BlendedQueue_
-                                       : *OpaqueQueue_;
-        queue.AddSprite(Filter, BlendMode, Vector3(Position.X, Position.Y, Depth), Texture,
-                        corners);
+        QueueFor(BlendMode).AddSprite(Filter, BlendMode, Vector3(Position.X, Position.Y, Depth),
+                                      Texture, corners);
     }
     return true;
 }
 
-void TSXScene::Render() {
+bool TSXScene::DrawBillboard(TSXFrame* Frame, const TVector4& Position,
+                             std::span<const TSXSpriteVertex> Vertices, TDGTexture* Texture,
+                             std::int32_t BlendMode, bool Filter, bool Scaled) {
+    if (Vertices.size() < 4) {
+        return false;
+    }
+    QueueFor(BlendMode).AddBillboard(Scaled, Filter, BlendMode, Frame, Position, Texture,
+                                     Vertices.first<4>());
+    return true;
+}
+
+TSXRenderingQueue& TSXScene::QueueFor(std::int32_t BlendMode) {
+    return BlendModes.at(static_cast<std::size_t>(BlendMode)).Sorted ? *BlendedQueue_
+                                                                     : *OpaqueQueue_;
+}
+
+void TSXScene::Render(TSXFrame* Root) {
     IDirect3DDevice9* device = Carad_.Device();
-    // With the frame tree, the camera's inverse world matrix, and the walk from a root frame.
-    const TMatrix4 view = IdentityMatrix;
+    const TMatrix4 view = ViewMatrix();
     const D3DMATRIX viewMatrix = ToD3DMatrix(view);
     device->SetTransform(D3DTS_VIEW, &viewMatrix);
+    if (Root != nullptr) {
+        const TMatrix4 parentWorld =
+            Root->Parent() != nullptr ? ComputeWorldMatrix(*Root->Parent()) : IdentityMatrix;
+        TraverseFrame(*Root, parentWorld);
+    }
 
     OpaqueQueue_->Flush(false, view, Viewport_);
     BlendedQueue_->Flush(SortBlended, view, Viewport_);

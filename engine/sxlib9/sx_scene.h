@@ -54,8 +54,25 @@ class TSXScene final : public IDGResourceOwner {
                     TDGTexture* Texture, std::int32_t BlendMode, bool Filter, bool Overlay,
                     float Depth);
 
-    // Draws and empties the three queues.
-    void Render();
+    // Queues a billboard: Vertices' first four corners, offsets in pixels, around Position (a
+    // point in Frame's space, or in world space without a frame), drawn facing the screen. With
+    // Scaled the offsets are taken times half the viewport's width over the depth, so they shrink
+    // with distance. It goes where a non-overlay sprite of its blend mode goes. Returns false,
+    // queuing nothing, when Vertices holds fewer than four corners.
+    bool DrawBillboard(TSXFrame* Frame, const TVector4& Position,
+                       std::span<const TSXSpriteVertex> Vertices, TDGTexture* Texture,
+                       std::int32_t BlendMode, bool Filter, bool Scaled);
+
+    // With a root, first walks the frame tree below it and queues the frames in view; then draws
+    // and empties the three queues. The frames must stay alive until it returns.
+    void Render(TSXFrame* Root = nullptr);
+
+    // The camera's view: the inverse of its world matrix, or the identity without a camera.
+    TMatrix4 ViewMatrix() const;
+    // Whether a sphere (centre X, Y, Z, radius W) given in the space that M takes to world space
+    // may be seen: in front of the eye, before FarZ and inside the four side planes of the view,
+    // each with the radius to spare. A radius not above 0 is never visible.
+    bool IsSphereVisible(const TMatrix4& M, const TVector4& Sphere, float FarZ) const;
 
     void SetProjection(float FieldOfView, float Aspect, float NearZ, float FarZ);
     void SetViewport(std::int32_t Left, std::int32_t Top, std::int32_t Right, std::int32_t Bottom);
@@ -90,6 +107,8 @@ class TSXScene final : public IDGResourceOwner {
 
   private:
     void Unregister();
+    void TraverseFrame(TSXFrame& Frame, const TMatrix4& ParentWorld);
+    TSXRenderingQueue& QueueFor(std::int32_t BlendMode);
 
     std::unique_ptr<TSXStateRestorer> StateRestorer_;
     TDGCarad& Carad_;

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr D3DCOLOR ClearColour = 0xFF204060;
-constexpr D3DCOLOR KeyColour = 0xFFFF00FF;
+constexpr D3DCOLOR KeyColour = SceneKeyColour;
 constexpr D3DCOLOR White = 0xFFFFFFFF;
 
 // The scene's own blend modes.
@@ -46,9 +46,10 @@ TDGMemoryBitmap BackdropPicture() {
     return picture;
 }
 
-// Alpha from 0 to 255 across, colours that change in every direction: every product of the
-// modulate and the blend comes up somewhere.
-TDGMemoryBitmap GradientPicture(std::uint32_t Width, std::uint32_t Height) {
+}  // namespace
+
+// Every product of the modulate and the blend comes up somewhere.
+TDGMemoryBitmap SceneGradientPicture(std::uint32_t Width, std::uint32_t Height) {
     TDGMemoryBitmap picture(Width, Height);
     for (std::uint32_t y = 0; y < Height; ++y) {
         for (std::uint32_t x = 0; x < Width; ++x) {
@@ -59,8 +60,8 @@ TDGMemoryBitmap GradientPicture(std::uint32_t Width, std::uint32_t Height) {
     return picture;
 }
 
-// A disc with rings on the key colour, as the saver's keyed pictures are.
-TDGMemoryBitmap KeyedPicture() {
+// As the saver's keyed pictures are.
+TDGMemoryBitmap SceneKeyedPicture() {
     constexpr int Size = 64;
     constexpr int Centre = 31;
     TDGMemoryBitmap picture(Size, Size, KeyColour);
@@ -80,10 +81,8 @@ TDGMemoryBitmap KeyedPicture() {
     return picture;
 }
 
-// --- drawing ----------------------------------------------------------------------------
-
-std::unique_ptr<TDGTexture> MakeTexture(TDGCarad& Carad, const TDGMemoryBitmap& Picture,
-                                        const char* Name) {
+std::unique_ptr<TDGTexture> MakeSceneTexture(TDGCarad& Carad, const TDGMemoryBitmap& Picture,
+                                             const char* Name) {
     auto texture = std::make_unique<TDGTexture>(
         Carad, std::vector<D3DFORMAT>(DGAlphaFormats.begin(), DGAlphaFormats.end()), 0,
         D3DPOOL_MANAGED, 0, Name);
@@ -93,6 +92,10 @@ std::unique_ptr<TDGTexture> MakeTexture(TDGCarad& Carad, const TDGMemoryBitmap& 
     }
     return texture;
 }
+
+namespace {
+
+// --- drawing ----------------------------------------------------------------------------
 
 // The texture's picture at one texel a pixel with its top-left texel on pixel (X, Y), drawn as
 // an overlay: overlays draw in the order given.
@@ -117,10 +120,10 @@ TDGMemoryBitmap DrawSceneFrame(TDGCarad& Carad) {
                                  std::to_string(SceneFrameHeight));
     }
     // Textures and the scene go before the component, in reverse order of making.
-    const auto backdrop = MakeTexture(Carad, BackdropPicture(), "backdrop");
-    const auto panel = MakeTexture(Carad, GradientPicture(192, 96), "panel");
-    const auto strip = MakeTexture(Carad, GradientPicture(96, 32), "strip");
-    const auto keyed = MakeTexture(Carad, KeyedPicture(), "keyed");
+    const auto backdrop = MakeSceneTexture(Carad, BackdropPicture(), "backdrop");
+    const auto panel = MakeSceneTexture(Carad, SceneGradientPicture(192, 96), "panel");
+    const auto strip = MakeSceneTexture(Carad, SceneGradientPicture(96, 32), "strip");
+    const auto keyed = MakeSceneTexture(Carad, SceneKeyedPicture(), "keyed");
     keyed->SetColorKey(
         RECT{0, 0, static_cast<LONG>(keyed->Width), static_cast<LONG>(keyed->Height)}, KeyColour);
     TSXScene scene(Carad, "scene-frame");

@@ -8,8 +8,10 @@
 // centres). The pictures are computed with integers only, so both builds make the same texels.
 
 #include <cstdint>
+#include <memory>
 
 #include "dg_bitmap.h"
+#include "dg_texture.h"
 
 class TDGCarad;
 
@@ -21,3 +23,13 @@ inline constexpr std::int32_t SceneFrameHeight = 240;
 // comes back as 0xFF (the back buffer keeps none). Throws std::runtime_error naming the
 // Direct3D call that failed.
 TDGMemoryBitmap DrawSceneFrame(TDGCarad& Carad);
+
+// What the frames share: a texture holding Picture (throws std::runtime_error when none is made),
+// and two pictures computed with integers.
+std::unique_ptr<TDGTexture> MakeSceneTexture(TDGCarad& Carad, const TDGMemoryBitmap& Picture,
+                                             const char* Name);
+// Alpha from 0 to 255 across, colours that change in every direction.
+TDGMemoryBitmap SceneGradientPicture(std::uint32_t Width, std::uint32_t Height);
+// A 64 x 64 disc with rings on SceneKeyColour.
+TDGMemoryBitmap SceneKeyedPicture();
+inline constexpr D3DCOLOR SceneKeyColour = 0xFFFF00FF;
