@@ -132,6 +132,21 @@ class InstallerTest(unittest.TestCase):
                 for installed in INSTALLED:
                     self.assertFalse((self.system / installed).exists(), installed)
 
+    def test_the_window_is_scaled_to_the_dpi(self):
+        # This test's prefix is its own and its desktop has not started: the DPI can be set.
+        for key in (r"HKCU\Control Panel\Desktop",
+                    r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts"):
+            status, _ = self.session.run("reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD",
+                                         "/d", "192", "/f")
+            self.assertEqual(status, 0)
+        self.start_installer()
+        window = self.session.window_controls(TITLE)
+        self.assertEqual(window["client"], (726, 220))
+        bounds = {c.text: c.bounds for c in window["controls"]}
+        self.assertEqual(bounds["インストール"], (80, 112, 194, 82))
+        self.assertEqual(bounds["キャンセル"], (336, 112, 194, 82))
+        self.session.screenshot("installer-192dpi")
+
     def test_programs_carry_name_version_and_icon(self):
         checker = harness.BUILD / "tests" / "e2e" / "resource-check.exe"
         expected = {
