@@ -3,6 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "dg_bmp_header.h"
+#include "dg_bmp_rows.h"
+#include "dg_stream.h"
+#include "memory_stream.h"
+#include "png_file.h"
 
 namespace {
 
@@ -19,6 +28,28 @@ TPixelImage FlyOnWhite(int32_t Width, int32_t Height) {
         }
     }
     return fly;
+}
+
+// A BMP file read as the engine reads pictures, into 32-bit pixels.
+TPixelImage ReadPicture(const std::filesystem::path& File) {
+    std::ifstream in(File, std::ios::binary);
+    TMemoryStream stream(std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)),
+                                                   std::istreambuf_iterator<char>()));
+    TDGStreamRef<TMemoryStream> reader(stream);
+    TDGBMPHeader header;
+    if (ReadBMPHeader(reader, header) != bhRead || header.Type != BMPFileType) {
+        ADD_FAILURE() << File << " is no BMP file";
+        return {};
+    }
+    TPixelImage image{header.Width, static_cast<int32_t>(header.Rows()), {}};
+    image.Pixels.resize(static_cast<size_t>(image.Width) * image.Height);
+    stream.SetPosition(0);
+    ReadBMPRows(TDGLockedRows{image.Width * 4, image.Pixels.data()},
+                RECT{0, 0, image.Width, image.Height},
+                TDGSurfaceDesc{D3DFMT_X8R8G8B8, static_cast<uint32_t>(image.Width),
+                               static_cast<uint32_t>(image.Height)},
+                reader);
+    return image;
 }
 
 TEST(PreviewPicture, LayoutFollowsTheFormSize) {
@@ -86,6 +117,39 @@ TEST(PreviewPicture, FlyIsDrawnInItsBoxWithoutTheKeyColour) {
     EXPECT_EQ(right, 20 + 20);
     EXPECT_EQ(bottom, 20 + 15);
     EXPECT_EQ(preview.At(35, 31), 0x000000u);
+}
+
+// The real pictures: the virtual display's desktop and the fly photograph the program carries.
+// The preview is kept as a PNG to look at (the README shows it).
+TEST(PreviewPicture, TheFlyOfTheProgramSitsInItsBoxOverTheDesktop) {
+    const std::filesystem::path assets = PIKORA_ASSETS_DIR;
+    const TPixelImage desktop = ReadPicture(assets / "wallpaper.bmp");
+    const TPixelImage fly = ReadPicture(assets / "preview_fly.bmp");
+    ASSERT_EQ(fly.Width, 357);
+    ASSERT_EQ(fly.Height, 261);
+    const TPixelImage preview = ComposePreview(desktop, fly, 152, 112);
+    ASSERT_EQ(preview.Pixels.size(), 152u * 112u);
+    const TPixelImage plain = ScalePicture(desktop, 152, 112);
+    // Changed pixels lie in the fly's box and fill much of it: the white around the fly is gone.
+    int changed = 0;
+    for (int32_t y = 0; y < 112; ++y) {
+        for (int32_t x = 0; x < 152; ++x) {
+            if (preview.At(x, y) != plain.At(x, y)) {
+                ASSERT_TRUE(x >= 20 && x < 50 && y >= 20 && y < 42) << x << "," << y;
+                ++changed;
+            }
+        }
+    }
+    EXPECT_GT(changed, 30 * 22 / 3);
+    EXPECT_LT(changed, 30 * 22);
+
+    const std::filesystem::path folder = PIKORA_TEST_ARTIFACTS;
+    std::filesystem::create_directories(folder);
+    std::vector<uint32_t> opaque = preview.Pixels;
+    for (uint32_t& pixel : opaque) {
+        pixel |= 0xFF000000u;
+    }
+    WritePngFile(folder / "preview_152x112.png", 152, 112, opaque);
 }
 
 TEST(PreviewPicture, TinyAreasDrawNoFlyAndReadNothingOutside) {
