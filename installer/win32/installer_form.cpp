@@ -52,11 +52,12 @@ void TForm1::FormCreate() {
     InstallSourceFolder_ = ProgramFolder();
     // ButtonInst first in the tab order.
     ButtonInst_ = std::make_unique<TButton>(*this, L"インストール", TDesignBounds{40, 56, 97, 41},
-                                            TFontSpec{}, IDOK);
+                                            TControlFont{}, IDOK);
     ButtonCancel_ = std::make_unique<TButton>(*this, L"キャンセル", TDesignBounds{168, 56, 97, 41},
-                                              TFontSpec{}, IDCANCEL);
-    Label1_ = std::make_unique<TLabel>(*this, L"Label1", TDesignBounds{24, 8, 40, 13}, TFontSpec{},
-                                       /*WordWrap=*/true);
+                                              TControlFont{}, IDCANCEL);
+    Label1_ =
+        std::make_unique<TLabel>(*this, L"Label1", TDesignBounds{24, 8, 40, 13}, TControlFont{},
+                                 /*WordWrap=*/true);
     Label1_->SetFontColor(White);
     Label1_->SetCaption(WideFromUtf8(InstallGreeting()));
     Label1_->AutoSize();

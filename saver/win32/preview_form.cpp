@@ -1,8 +1,7 @@
 #include "preview_form.h"
 
-#include <stdexcept>
-
 #include "forms/standard_controls.h"
+#include "win32_screen_capture.h"
 
 HWND PreviewParentHandle = nullptr;
 
@@ -34,18 +33,9 @@ TPixelImage PixelsOf(HDC DC, HBITMAP Bitmap) {
 }
 
 TPixelImage CaptureScreen() {
+    const TUniqueBitmap bitmap =
+        CaptureScreenBitmap(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     const TScreenDC screen;
-    const int width = GetSystemMetrics(SM_CXSCREEN);
-    const int height = GetSystemMetrics(SM_CYSCREEN);
-    TUniqueBitmap bitmap(CreateCompatibleBitmap(screen.Get(), width, height));
-    if (!bitmap) {
-        throw std::runtime_error("CreateCompatibleBitmap failed");
-    }
-    const TMemoryDC memory(screen.Get());
-    {
-        const TSelection selection(memory.Get(), bitmap.get());
-        BitBlt(memory.Get(), 0, 0, width, height, screen.Get(), 0, 0, SRCCOPY);
-    }
     return PixelsOf(screen.Get(), bitmap.get());
 }
 

@@ -23,10 +23,10 @@ constexpr COLORREF LinkGreen = RGB(0, 128, 0);
 constexpr COLORREF LinkRed = RGB(255, 0, 0);
 constexpr BYTE DialogOpacity = 230;
 
-const TFontSpec Bold{};
-const TFontSpec Plain{.Bold = false};
-const TFontSpec ButtonFont{.Height = 16};
-const TFontSpec LinkFont{.Height = 15, .Bold = true, .Italic = true};
+const TControlFont Bold{};
+const TControlFont Plain{.Bold = false};
+const TControlFont ButtonFont{.Height = 16};
+const TControlFont LinkFont{.Height = 15, .Bold = true, .Italic = true};
 
 std::wstring WideFromCp932(const std::string& Cp932) {
     const std::u16string text = Utf16FromCp932(Cp932);

@@ -22,19 +22,21 @@ class TCapturedScreen final : public IDGBitmap {
 
 }  // namespace
 
-std::unique_ptr<IDGBitmap> CapturePrimaryScreen(int Width, int Height) {
+TUniqueBitmap CaptureScreenBitmap(int Width, int Height) {
     const TScreenDC screen;
     const TMemoryDC memory(screen.Get());
     TUniqueBitmap bitmap(CreateCompatibleBitmap(screen.Get(), Width, Height));
     if (bitmap == nullptr) {
         throw std::runtime_error("CreateCompatibleBitmap failed");
     }
-    {
-        // Deselected again before the bits are read.
-        const TSelection selection(memory.Get(), bitmap.get());
-        if (!BitBlt(memory.Get(), 0, 0, Width, Height, screen.Get(), 0, 0, SRCCOPY)) {
-            throw std::runtime_error("BitBlt failed");
-        }
+    // Deselected again before the bits are read.
+    const TSelection selection(memory.Get(), bitmap.get());
+    if (!BitBlt(memory.Get(), 0, 0, Width, Height, screen.Get(), 0, 0, SRCCOPY)) {
+        throw std::runtime_error("BitBlt failed");
     }
-    return std::make_unique<TCapturedScreen>(std::move(bitmap));
+    return bitmap;
+}
+
+std::unique_ptr<IDGBitmap> CapturePrimaryScreen(int Width, int Height) {
+    return std::make_unique<TCapturedScreen>(CaptureScreenBitmap(Width, Height));
 }

@@ -30,7 +30,7 @@ class TDpiForm final : public TForm {
   protected:
     void FormCreate() override {
         Button =
-            std::make_unique<TButton>(*this, L"OK", TDesignBounds{10, 20, 80, 30}, TFontSpec{});
+            std::make_unique<TButton>(*this, L"OK", TDesignBounds{10, 20, 80, 30}, TControlFont{});
     }
 };
 

@@ -294,6 +294,20 @@ class WineSession:
                                     checked == "1", tuple(map(int, bounds.split(","))), text))
         return {"client": tuple(map(int, size.split("x"))), "controls": controls}
 
+    def set_dpi(self, dpi):
+        """The system's DPI for the programs of a session whose desktop has not started yet
+        (Wine's desktop keeps the value it started with); None for the default. Wine reads it
+        from the user's desktop settings and the machine's fonts."""
+        for key in (r"HKCU\Control Panel\Desktop",
+                    r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts"):
+            if dpi is None:
+                self.run("reg", "delete", key, "/v", "LogPixels", "/f")
+                continue
+            status, _ = self.run("reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d",
+                                 str(dpi), "/f")
+            if status != 0:
+                raise RuntimeError(f"cannot set LogPixels under {key}")
+
     # --- X ----------------------------------------------------------------------------
 
     def _x(self, *command, check=True):
@@ -409,6 +423,11 @@ class WineTestCase(unittest.TestCase):
         folder.mkdir(parents=True)
         self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
         return folder
+
+
+def wine_path(path):
+    """The Windows path of a Linux file: Wine maps the Linux root to drive Z."""
+    return "Z:" + str(Path(path).resolve()).replace("/", "\\")
 
 
 @contextlib.contextmanager

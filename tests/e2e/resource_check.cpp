@@ -13,18 +13,11 @@
 
 #include <cstdio>
 #include <string>
+
 #include <vector>
+#include "utf8_output.h"
 
 namespace {
-std::string Utf8(const std::wstring& Text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), bytes.data(), size,
-                        nullptr, nullptr);
-    return bytes;
-}
-
 std::wstring VersionValue(const std::vector<char>& Info, const wchar_t* Name) {
     struct TTranslation {
         WORD Language;

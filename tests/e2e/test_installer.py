@@ -134,11 +134,7 @@ class InstallerTest(unittest.TestCase):
 
     def test_the_window_is_scaled_to_the_dpi(self):
         # This test's prefix is its own and its desktop has not started: the DPI can be set.
-        for key in (r"HKCU\Control Panel\Desktop",
-                    r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts"):
-            status, _ = self.session.run("reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD",
-                                         "/d", "192", "/f")
-            self.assertEqual(status, 0)
+        self.session.set_dpi(192)
         self.start_installer()
         window = self.session.window_controls(TITLE)
         self.assertEqual(window["client"], (726, 220))

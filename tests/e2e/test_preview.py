@@ -16,11 +16,6 @@ SAVER = harness.BUILD / "dist" / "vu.scr"
 PREVIEW_HOST = harness.BUILD / "tests" / "e2e" / "preview-host.exe"
 
 
-def wine_path(path):
-    """Wine maps the Linux root to drive Z."""
-    return "Z:" + str(Path(path).resolve()).replace("/", "\\")
-
-
 class PreviewTest(harness.WineTestCase):
     artifacts = "preview"
 
@@ -36,7 +31,8 @@ class PreviewTest(harness.WineTestCase):
     def test_preview_fills_the_area_follows_its_size_and_ends_with_it(self):
         with tempfile.TemporaryDirectory() as scratch:
             results = Path(scratch) / "preview.txt"
-            host = self.session.start(PREVIEW_HOST, wine_path(SAVER), wine_path(results))
+            host = self.session.start(PREVIEW_HOST, harness.wine_path(SAVER),
+                                      harness.wine_path(results))
             found = self.wait_for_line(results, 1)
             self.assertEqual(found[:3], ["found", "152x112", "style-child=1"], found)
             # The fly's picture above the snapshot's.

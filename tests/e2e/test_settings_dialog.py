@@ -177,7 +177,7 @@ class SettingsDialogTest(harness.WineTestCase):
                 # has a session of its own, on a screen large enough for twice the size.
                 with harness.WineSession(harness.PREFIX, width=1400, height=900,
                                          artifacts=harness.ARTIFACTS / self.artifacts) as session:
-                    self.set_dpi(session, dpi)
+                    session.set_dpi(dpi)
                     session.start(self.program / "vu.scr", "/c")
                     self.assertIsNotNone(session.wait_for_window(TITLE), "no settings dialog")
                     time.sleep(0.5)
@@ -188,7 +188,7 @@ class SettingsDialogTest(harness.WineTestCase):
                                          tuple(v * dpi // 96 for v in bounds), caption)
                     session.screenshot(f"dialog-{dpi}dpi")
                     session.end_programs()
-                    self.set_dpi(session, None)
+                    session.set_dpi(None)
 
     def test_moving_to_a_monitor_of_another_dpi_scales_controls_and_fonts(self):
         # The forms layer told by WM_DPICHANGED that its window now has twice the DPI.
@@ -228,18 +228,6 @@ class SettingsDialogTest(harness.WineTestCase):
         red, green = colours()
         self.assertGreater(green, 50)
         self.assertEqual(red, 0)
-
-    def set_dpi(self, session, dpi):
-        """The system's DPI for a session whose desktop has not started yet; None for the
-        default. Wine reads it from the user's desktop settings and the machine's fonts."""
-        for key in (r"HKCU\Control Panel\Desktop",
-                    r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts"):
-            if dpi is None:
-                session.run("reg", "delete", key, "/v", "LogPixels", "/f")
-                continue
-            status, _ = session.run("reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD",
-                                    "/d", str(dpi), "/f")
-            self.assertEqual(status, 0)
 
     def test_captions_read_right_in_a_locale_that_is_not_japanese(self):
         self.open_dialog(env={"LC_ALL": "C.UTF-8"})

@@ -1,23 +1,15 @@
 """vu.scr's command line under Wine: which window each mode shows, and what shows none."""
 
-import tempfile
 import time
 import unittest
-from pathlib import Path
 
 import harness
 
 SAVER = harness.BUILD / "dist" / "vu.scr"
-PREVIEW_HOST = harness.BUILD / "tests" / "e2e" / "preview-host.exe"
 
 SAVER_CAPTION = "PikoraForm"
 SETTINGS_CAPTION = "ピコラの設定"
 SETTINGS_CLIENT = (554, 306)
-
-
-def wine_path(path):
-    """Wine maps the Linux root to drive Z."""
-    return "Z:" + str(Path(path).resolve()).replace("/", "\\")
 
 
 class StartupTest(harness.WineTestCase):

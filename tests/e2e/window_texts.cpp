@@ -13,16 +13,9 @@
 #include <cstdio>
 #include <string>
 
-namespace {
-std::string Utf8(const std::wstring& Text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), bytes.data(), size,
-                        nullptr, nullptr);
-    return bytes;
-}
+#include "utf8_output.h"
 
+namespace {
 // Line breaks and tabs as \r, \n and \t, so that each window stays on one line.
 std::string Escaped(const std::string& Text) {
     std::string escaped;

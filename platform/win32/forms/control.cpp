@@ -4,11 +4,11 @@
 #include "forms/integer_pointer.h"
 #include "forms/win32_error.h"
 
-TUniqueFont MakeFont(const TFontSpec& Spec, UINT Dpi) {
+TUniqueFont MakeFont(const TControlFont& Font, UINT Dpi) {
     TUniqueFont font(CreateFontW(
-        -MulDiv(Spec.Height, static_cast<int>(Dpi), 96), 0, 0, 0, Spec.Bold ? FW_BOLD : FW_NORMAL,
-        Spec.Italic ? TRUE : FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-        CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Spec.Name.c_str()));
+        -MulDiv(Font.Height, static_cast<int>(Dpi), 96), 0, 0, 0, Font.Bold ? FW_BOLD : FW_NORMAL,
+        Font.Italic ? TRUE : FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+        CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Font.Name.c_str()));
     if (!font) {
         throw EWin32Error("CreateFontW");
     }
@@ -16,8 +16,8 @@ TUniqueFont MakeFont(const TFontSpec& Spec, UINT Dpi) {
 }
 
 TControl::TControl(TForm& Parent, const wchar_t* WindowClass, std::wstring_view Caption,
-                   DWORD Style, DWORD ExStyle, TDesignBounds Bounds, TFontSpec Font, int Id)
-    : Parent_(Parent), Id_(Id), Bounds_(Bounds), FontSpec_(std::move(Font)) {
+                   DWORD Style, DWORD ExStyle, TDesignBounds Bounds, TControlFont Font, int Id)
+    : Parent_(Parent), Id_(Id), Bounds_(Bounds), FontDesign_(std::move(Font)) {
     const std::wstring caption(Caption);
     Handle_.reset(CreateWindowExW(ExStyle, WindowClass, caption.c_str(),
                                   WS_CHILD | WS_CLIPSIBLINGS | Style, 0, 0, 0, 0, Parent.Handle(),
@@ -46,7 +46,7 @@ void TControl::SetBounds(TDesignBounds Bounds) {
 void TControl::Rescale() {
     SetWindowPos(Handle(), nullptr, Scale(Bounds_.Left), Scale(Bounds_.Top), Scale(Bounds_.Width),
                  Scale(Bounds_.Height), SWP_NOZORDER | SWP_NOACTIVATE);
-    TUniqueFont font = MakeFont(FontSpec_, Parent_.Dpi());
+    TUniqueFont font = MakeFont(FontDesign_, Parent_.Dpi());
     SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
     Font_ = std::move(font);  // the old font only once the control no longer uses it
 }

@@ -12,7 +12,7 @@
 
 class TForm;
 
-struct TFontSpec {
+struct TControlFont {
     std::wstring Name = L"ＭＳ Ｐゴシック";
     int Height = 13;  // pixels at 96 DPI, the character's em height
     bool Bold = true;
@@ -21,8 +21,8 @@ struct TFontSpec {
 
 using TUniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, TGdiObjectDeleter>;
 
-// The font of Spec at Dpi. Throws EWin32Error when GDI cannot make it.
-TUniqueFont MakeFont(const TFontSpec& Spec, UINT Dpi);
+// Font at Dpi. Throws EWin32Error when GDI cannot make it.
+TUniqueFont MakeFont(const TControlFont& Font, UINT Dpi);
 
 struct TDesignBounds {
     int Left = 0;
@@ -35,7 +35,7 @@ class TControl {
   public:
     // Creates the window at once, as the last child in its parent's tab order.
     TControl(TForm& Parent, const wchar_t* WindowClass, std::wstring_view Caption, DWORD Style,
-             DWORD ExStyle, TDesignBounds Bounds, TFontSpec Font, int Id = 0);
+             DWORD ExStyle, TDesignBounds Bounds, TControlFont Font, int Id = 0);
     virtual ~TControl();
     TControl(const TControl&) = delete;
     TControl& operator=(const TControl&) = delete;
@@ -77,7 +77,7 @@ class TControl {
     TUniqueWindow Handle_;
     int Id_;
     TDesignBounds Bounds_;
-    TFontSpec FontSpec_;
+    TControlFont FontDesign_;
     TUniqueFont Font_;
     bool HandCursor_ = false;
     bool HasFontColor_ = false;

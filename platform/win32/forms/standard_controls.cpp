@@ -11,7 +11,7 @@ namespace {
 constexpr DWORD Tabbed = WS_TABSTOP | WS_GROUP;
 }  // namespace
 
-TLabel::TLabel(TForm& Parent, std::wstring_view Caption, TDesignBounds Bounds, TFontSpec Font,
+TLabel::TLabel(TForm& Parent, std::wstring_view Caption, TDesignBounds Bounds, TControlFont Font,
                bool WordWrap, bool Clickable)
     : TControl(Parent, L"STATIC", Caption,
                WS_VISIBLE | WS_GROUP | (WordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP) |
@@ -41,7 +41,7 @@ void TLabel::Command(WORD Code) {
     }
 }
 
-TButton::TButton(TForm& Parent, std::wstring_view Caption, TDesignBounds Bounds, TFontSpec Font,
+TButton::TButton(TForm& Parent, std::wstring_view Caption, TDesignBounds Bounds, TControlFont Font,
                  int Id)
     : TControl(Parent, L"BUTTON", Caption, WS_VISIBLE | Tabbed | BS_PUSHBUTTON, 0, Bounds,
                std::move(Font), Id) {}
@@ -52,7 +52,8 @@ void TButton::Command(WORD Code) {
     }
 }
 
-TCheckBox::TCheckBox(TForm& Parent, std::wstring_view Caption, TDesignBounds Bounds, TFontSpec Font)
+TCheckBox::TCheckBox(TForm& Parent, std::wstring_view Caption, TDesignBounds Bounds,
+                     TControlFont Font)
     : TControl(Parent, L"BUTTON", Caption, WS_VISIBLE | Tabbed | BS_AUTOCHECKBOX, 0, Bounds,
                std::move(Font)) {}
 
@@ -70,7 +71,7 @@ void TCheckBox::Command(WORD Code) {
     }
 }
 
-TEdit::TEdit(TForm& Parent, TDesignBounds Bounds, TFontSpec Font, wchar_t PasswordChar)
+TEdit::TEdit(TForm& Parent, TDesignBounds Bounds, TControlFont Font, wchar_t PasswordChar)
     : TControl(Parent, L"EDIT", L"",
                WS_VISIBLE | Tabbed | ES_AUTOHSCROLL | (PasswordChar ? ES_PASSWORD : 0),
                WS_EX_CLIENTEDGE, Bounds, std::move(Font)) {
@@ -102,7 +103,7 @@ HBRUSH TEdit::ControlColor(HDC /*DC*/) {
 
 class TRadioGroup::TRadioButton final : public TControl {
   public:
-    TRadioButton(TForm& Parent, std::wstring_view Caption, TFontSpec Font, bool First,
+    TRadioButton(TForm& Parent, std::wstring_view Caption, TControlFont Font, bool First,
                  TRadioGroup& Group)
         : TControl(Parent, L"BUTTON", Caption,
                    WS_VISIBLE | BS_AUTORADIOBUTTON | (First ? Tabbed : 0), 0, {}, std::move(Font)),
@@ -120,7 +121,7 @@ class TRadioGroup::TRadioButton final : public TControl {
 };
 
 TRadioGroup::TRadioGroup(TForm& Parent, std::wstring_view Caption, TDesignBounds Bounds,
-                         TFontSpec Font, const std::vector<std::wstring>& Items, int Columns)
+                         TControlFont Font, const std::vector<std::wstring>& Items, int Columns)
     : TControl(Parent, L"BUTTON", Caption, WS_VISIBLE | WS_GROUP | BS_GROUPBOX, 0, Bounds, Font),
       Columns_(Columns < 1 ? 1 : Columns) {
     for (size_t i = 0; i < Items.size(); ++i) {

@@ -18,7 +18,7 @@ class TLabel final : public TControl {
   public:
     // WordWrap breaks the caption at its line breaks and wraps long lines; otherwise it stays
     // one line, cut at the label's edge. A label with OnClick reacts to the mouse.
-    TLabel(TForm& Parent, std::wstring_view Caption, TDesignBounds Bounds, TFontSpec Font,
+    TLabel(TForm& Parent, std::wstring_view Caption, TDesignBounds Bounds, TControlFont Font,
            bool WordWrap = false, bool Clickable = false);
     void Command(WORD Code) override;
     // Sizes the label to its caption (its lines as its font draws them), its top left staying.
@@ -30,7 +30,7 @@ class TLabel final : public TControl {
 class TButton final : public TControl {
   public:
     // Id IDOK and IDCANCEL also answer Enter and Escape in the form.
-    TButton(TForm& Parent, std::wstring_view Caption, TDesignBounds Bounds, TFontSpec Font,
+    TButton(TForm& Parent, std::wstring_view Caption, TDesignBounds Bounds, TControlFont Font,
             int Id = 0);
     void Command(WORD Code) override;
 
@@ -39,7 +39,7 @@ class TButton final : public TControl {
 
 class TCheckBox final : public TControl {
   public:
-    TCheckBox(TForm& Parent, std::wstring_view Caption, TDesignBounds Bounds, TFontSpec Font);
+    TCheckBox(TForm& Parent, std::wstring_view Caption, TDesignBounds Bounds, TControlFont Font);
     bool Checked() const;
     void SetChecked(bool Checked);
     void Command(WORD Code) override;
@@ -50,7 +50,7 @@ class TCheckBox final : public TControl {
 class TEdit final : public TControl {
   public:
     // PasswordChar, when not 0, is shown for every character.
-    TEdit(TForm& Parent, TDesignBounds Bounds, TFontSpec Font, wchar_t PasswordChar = 0);
+    TEdit(TForm& Parent, TDesignBounds Bounds, TControlFont Font, wchar_t PasswordChar = 0);
     std::wstring Text() const { return Caption(); }
     // Raises no OnChange; a text equal to the shown one leaves the caret where it is.
     void SetText(std::wstring_view Text);
@@ -67,7 +67,7 @@ class TEdit final : public TControl {
 // none. The buttons are siblings of the group box, after it in the tab order.
 class TRadioGroup final : public TControl {
   public:
-    TRadioGroup(TForm& Parent, std::wstring_view Caption, TDesignBounds Bounds, TFontSpec Font,
+    TRadioGroup(TForm& Parent, std::wstring_view Caption, TDesignBounds Bounds, TControlFont Font,
                 const std::vector<std::wstring>& Items, int Columns);
     ~TRadioGroup() override;
     TRadioGroup(const TRadioGroup&) = delete;
