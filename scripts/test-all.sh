@@ -18,6 +18,15 @@ git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 echo "== Native build and unit tests"
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
+# Names CTest prints stay short enough to read in a CI log: ctest pads every line of its output
+# to the longest name, and a parameterised test's printed value once made that 410 characters.
+longest=$(ctest --preset native -N | sed -n 's/^ *Test *#[0-9]*: //p' | awk '{ print length }' |
+  sort -n | tail -n 1)
+if ((longest > 120)); then
+  ctest --preset native -N | sed -n 's/^ *Test *#[0-9]*: //p' | awk 'length > 120'
+  echo "Test names longer than 120 characters (the longest has $longest)"
+  exit 1
+fi
 ctest --preset native -j "$jobs"
 
 echo "== Fuzzing"
@@ -59,3 +68,8 @@ PIKORA_NATIVE_BUILD="$PWD/build/native" \
 PIKORA_WINE_PREFIX="$PWD/build/wine-prefix" \
 PIKORA_E2E_ARTIFACTS="$PWD/build/e2e-artifacts" \
   /usr/bin/python3 -m unittest discover -s tests/e2e -p 'test_*.py' -v
+
+echo "== Soak: the saver for 2 minutes under Wine"
+# Ends only when asked and holds no more at the end than once settled; a longer run is
+# scripts/soak.sh --minutes 10 --runs 10.
+scripts/soak.sh --minutes 2 --runs 1

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "command_line.h"
+#include "failure_report.h"
 #include "forms/application.h"
 #include "forms/integer_pointer.h"
 #include "forms/wide_text.h"
@@ -60,9 +61,11 @@ int RunProgram(TApplication& Application) {
             try {
                 Application.CreateForm<TPikoraForm>();
                 Application.Run();
-            } catch (const std::exception&) {
-                // A saver that cannot run ends quietly, as a failure the device layer reports
-                // does: nobody is at the screen to answer a message box.
+            } catch (const std::exception& error) {
+                // A saver that cannot run ends without a message box, as a failure the device
+                // layer reports does: nobody may be at the screen to answer it. It still says
+                // why, to the debugger's output.
+                ReportEndingException(error.what());
                 return ExitFailure;
             }
             return ExitSuccess;
@@ -90,10 +93,12 @@ int RunProgram(TApplication& Application) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    ReportFailuresThatEndTheProgram();
     TApplication application;
     try {
         return RunProgram(application);
     } catch (const std::exception& error) {
+        ReportEndingException(error.what());
         ShowError(application, WideFromUtf8(error.what()));
         return ExitFailure;
     }

@@ -88,7 +88,9 @@ class ReadMe(unittest.TestCase):
         text = data.decode("cp932")
         self.assertNotIn("\n", text.replace("\r\n", ""), "a line end without CR")
         for topic in ("インストール", "設定", "パスワード", "Settei.ini", "アンインストール",
-                      "ソラマメ舎\\PikoraData"):
+                      "ソラマメ舎\\PikoraData",
+                      # What the password is not, and what installing needs.
+                      "再開時にログオン画面に戻る", "管理者として実行"):
             self.assertIn(topic, text)
 
 

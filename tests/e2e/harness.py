@@ -259,6 +259,16 @@ class WineSession:
         self._programs.append(process)
         return process
 
+    def start_with_debug_output(self, program, *arguments, log):
+        """Starts a program with Wine's trace of what it writes to the debugger's output
+        (OutputDebugString) kept in the file `log`; debug_output(log) reads the lines back."""
+        with open(log, "wb") as trace:
+            process = subprocess.Popen(["wine", str(program), *map(str, arguments)],
+                                       env=self.env(WINEDEBUG="-all,warn+seh"),
+                                       stdout=subprocess.DEVNULL, stderr=trace)
+        self._programs.append(process)
+        return process
+
     def run(self, program, *arguments, limit=120):
         """Runs a console program to its end: (exit status, standard output as text)."""
         process = subprocess.Popen(["wine", str(program), *map(str, arguments)],
@@ -397,6 +407,22 @@ class WineSession:
     def documents_folder(self):
         user = os.environ.get("USER") or os.environ.get("LOGNAME") or "root"
         return self.prefix / "drive_c" / "users" / user / "Documents"
+
+
+def debug_output(log):
+    """The lines a program wrote to the debugger's output, from Wine's trace of its channel
+    "seh" (start_with_debug_output), where Wine 8 shows them as C strings of the ANSI code page
+    (932 here)."""
+    lines = []
+    for line in Path(log).read_bytes().decode("latin-1").splitlines():
+        match = re.search(r'OutputDebugStringA "(.*)"$', line)
+        if match:
+            raw = re.sub(r"\\(x[0-9a-fA-F]{2}|.)",
+                         lambda m: chr(int(m.group(1)[1:], 16)) if m.group(1).startswith("x")
+                         else {"n": "", "t": "\t"}.get(m.group(1), m.group(1)),
+                         match.group(1))
+            lines.append(raw.encode("latin-1").decode("cp932", "replace"))
+    return lines
 
 
 class WineTestCase(unittest.TestCase):

@@ -1,6 +1,7 @@
 """A full-screen run that cannot go on ends quietly: a missing or damaged archive, a fly picture
 that cannot be read, a banner too wide for the device, a device that cannot be made. Each time
-the program ends by itself, shows no message box and leaves no window behind."""
+the program ends by itself, shows no message box and leaves no window behind, and says why in one
+line to the debugger's output."""
 
 import shutil
 import subprocess
@@ -33,22 +34,29 @@ class SaverFailureTest(harness.WineTestCase):
         super().tearDown()
         shutil.rmtree(self.data.parent, ignore_errors=True)
 
-    def assert_ends_quietly(self, session=None):
-        session = session or self.session
-        saver = session.start(self.folder / SAVER.name, "/s")
-        status = session.wait_exit(saver, limit=LIMIT)
+    def assert_ends_quietly(self, *reasons):
+        """The saver ends without a window left, and its one line to the debugger's output
+        holds each of `reasons`."""
+        log = self.session.artifacts / f"{self._testMethodName}-debug-output.txt"
+        log.parent.mkdir(parents=True, exist_ok=True)
+        saver = self.session.start_with_debug_output(self.folder / SAVER.name, "/s", log=log)
+        status = self.session.wait_exit(saver, limit=LIMIT)
         self.assertIsNotNone(status, "the saver did not end")
         time.sleep(1)
-        self.assertEqual([w.name for w in session.visible_windows()], [],
+        self.assertEqual([w.name for w in self.session.visible_windows()], [],
                          "a window or a message box was left")
+        said = [line for line in harness.debug_output(log) if line.startswith("vu.scr: ")]
+        self.assertEqual(len(said), 1, said)
+        for reason in reasons:
+            self.assertIn(reason, said[0])
 
     def test_a_missing_archive(self):
-        self.assert_ends_quietly()
+        self.assert_ends_quietly("halted", "fly_stop_R.bmp", "PikoraData\\Pikora.qda")
 
     def test_a_damaged_archive(self):
         whole = ARCHIVE.read_bytes()
         (self.folder / "PikoraData" / "Pikora.qda").write_bytes(whole[:len(whole) // 2])
-        self.assert_ends_quietly()
+        self.assert_ends_quietly("halted", "Pikora.qda")
 
     def test_a_fly_picture_that_is_not_a_picture(self):
         pictures = self.folder / "pictures"
@@ -59,7 +67,7 @@ class SaverFailureTest(harness.WineTestCase):
         subprocess.run([QDATOOL, "pack", self.folder / "PikoraData" / "Pikora.qda",
                         *[pictures / name for name in FLIES]], check=True,
                        stdout=subprocess.DEVNULL)
-        self.assert_ends_quietly()
+        self.assert_ends_quietly("halted")
 
     def test_a_banner_wider_than_the_device_takes(self):
         shutil.copy2(ARCHIVE, self.folder / "PikoraData" / "Pikora.qda")
@@ -81,10 +89,15 @@ class DeviceFailureTest(unittest.TestCase):
             try:
                 shutil.copy2(SAVER, folder / SAVER.name)
                 shutil.copy2(ARCHIVE, folder / "PikoraData" / "Pikora.qda")
-                saver = session.start(folder / SAVER.name, "/s")
+                log = harness.ARTIFACTS / "failures" / "device-debug-output.txt"
+                log.parent.mkdir(parents=True, exist_ok=True)
+                saver = session.start_with_debug_output(folder / SAVER.name, "/s", log=log)
                 self.assertIsNotNone(session.wait_exit(saver, limit=LIMIT), "the saver did not end")
                 time.sleep(1)
                 self.assertEqual([w.name for w in session.visible_windows()], [])
+                said = [line for line in harness.debug_output(log) if line.startswith("vu.scr: ")]
+                self.assertEqual(len(said), 1, said)
+                self.assertIn("halted", said[0])
             finally:
                 session.end_programs()
                 shutil.rmtree(folder, ignore_errors=True)

@@ -18,6 +18,11 @@ TDGHaltHook& HaltHook() {
     return hook;
 }
 
+TDGHaltReporter& HaltReporter() {
+    static TDGHaltReporter reporter;
+    return reporter;
+}
+
 }  // namespace
 
 int ProgramExitCode() {
@@ -32,7 +37,14 @@ TDGHaltHook SetHaltHook(TDGHaltHook Hook) {
     return std::exchange(HaltHook(), std::move(Hook));
 }
 
-void HaltProgram() {
+TDGHaltReporter SetHaltReporter(TDGHaltReporter Reporter) {
+    return std::exchange(HaltReporter(), std::move(Reporter));
+}
+
+void HaltProgram(std::string_view Why) {
+    if (const TDGHaltReporter& reporter = HaltReporter()) {
+        reporter(Why);
+    }
     if (const TDGHaltHook& hook = HaltHook()) {
         hook();
         return;
@@ -44,9 +56,10 @@ std::int32_t CheckResult(std::int32_t Code, std::string_view Msg) {
     if (Code == 0) {
         return 0;
     }
-    WriteLog(std::string(Msg) + "(Error Code = " + D3DErrorName(Code) + ")");
+    const std::string line = std::string(Msg) + "(Error Code = " + D3DErrorName(Code) + ")";
+    WriteLog(line);
     if (DGLogState().HaltOnErrorFlag) {
-        HaltProgram();
+        HaltProgram(line);
     }
     return Code;
 }

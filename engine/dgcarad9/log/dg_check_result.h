@@ -37,5 +37,13 @@ using TDGHaltHook = std::function<void()>;
 // Installs Hook and gives back the one it replaces.
 TDGHaltHook SetHaltHook(TDGHaltHook Hook);
 
-// Runs the hook, or ends the program when there is none.
-void HaltProgram();
+// What a halt says before the program ends, for a run that has nobody at its screen to tell:
+// Why is the failure as the log words it (code page 932), given whether or not the log is on.
+// Empty (the default) says nothing; the Windows program reports it to the debugger's output.
+using TDGHaltReporter = std::function<void(std::string_view Why)>;
+
+// Installs Reporter and gives back the one it replaces.
+TDGHaltReporter SetHaltReporter(TDGHaltReporter Reporter);
+
+// Tells the reporter why, then runs the hook, or ends the program when there is none.
+void HaltProgram(std::string_view Why = {});

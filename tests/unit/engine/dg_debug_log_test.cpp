@@ -205,6 +205,25 @@ TEST_F(CheckResultTest, LogsMessageAndCodeNameThenHalts) {
     }
 }
 
+TEST_F(CheckResultTest, AHaltTellsItsReporterWhyBeforeItEndsWithOrWithoutTheLog) {
+    std::vector<std::string> told;
+    int haltsWhenTold = -1;
+    const TDGHaltReporter previous = SetHaltReporter([&](std::string_view Why) {
+        told.emplace_back(Why);
+        haltsWhenTold = Halts_;
+    });
+    // The saver's setting: no log at all, yet the reason reaches the reporter.
+    SetDebugOption({dgoHaltOnError});
+    CheckResult(D3DERR_INVALIDCALL, "CreateTexture");
+    EXPECT_EQ(haltsWhenTold, 0);
+    EXPECT_EQ(Halts_, 1);
+    // Without a halt nothing is reported: the caller goes on.
+    SetDebugOption({dgoDebugMessage});
+    CheckResult(D3DERR_NOTAVAILABLE, "N");
+    SetHaltReporter(previous);
+    EXPECT_EQ(told, (TLines{"CreateTexture(Error Code = D3DERR_INVALIDCALL )"}));
+}
+
 TEST_F(CheckResultTest, WithoutHaltReturnsTheCodeAndGoesOn) {
     SetDebugOption({dgoDebugMessage});
     EXPECT_EQ(CheckResult(1, "M"), 1);
