@@ -58,9 +58,9 @@ void TBannerStrip::Prepare(std::string_view Text, TSXTextWriter& Writer) {
     // reported where it fails.
     const std::uint32_t widest =
         DGWidestPicture(DGTextureCaps(DG_), static_cast<std::uint32_t>(height));
-    const std::int32_t pieceWidth = widest == 0 ? width
-                                                : static_cast<std::int32_t>(std::min<std::uint32_t>(
-                                                      widest, static_cast<std::uint32_t>(width)));
+    const std::int32_t pieceWidth = widest == 0 || widest >= static_cast<std::uint32_t>(width)
+                                        ? width
+                                        : static_cast<std::int32_t>(widest);
     const auto count = static_cast<std::size_t>((width + pieceWidth - 1) / pieceWidth);
     while (Pieces_.size() < count) {
         AddPiece();
@@ -71,14 +71,13 @@ void TBannerStrip::Prepare(std::string_view Text, TSXTextWriter& Writer) {
     }
 
     // The writer's glyphs are laid out for its own format; letters the device gave another
-    // format get a writer of theirs, in the same font.
+    // format get a writer of theirs, in the same font (with the platform's outlines).
     std::optional<TSXTextWriter> own;
     const auto writerFor = [&](D3DFORMAT Format) -> TSXTextWriter& {
         if (Format == Writer.Format()) {
             return Writer;
         }
         if (!own || own->Format() != Format) {
-            own.reset();
             own.emplace(Writer.Carad(), Format, Writer.Cache().Capacity());
             own->SetFont(Writer.Font());
         }

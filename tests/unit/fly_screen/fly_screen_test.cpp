@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -219,20 +220,27 @@ TEST_F(TFlyScreenTest, TheBannerComesInFromTheRightThreePixelsAFrameAndWrapsOnce
 }
 
 // A device whose largest texture is narrower than the long banner below (and as wide as the
-// desktop's texture needs: 320, or 512 where sides are powers of two).
+// desktop's texture needs: 320, or 512 where sides are powers of two). Where they are, the
+// maximum is not one, so the pieces must be narrower than it for their surfaces to fit.
 struct TNarrowDevice {
     const char* Name;
     bool Pow2;
     bool SquareOnly;
     DWORD MaxTextureWidth;
+    std::uint32_t PieceWidth;
 };
+
+void PrintTo(const TNarrowDevice& Device, std::ostream* Out) {
+    *Out << Device.Name;
+}
 
 class TFlyScreenLongBannerTest : public TFlyScreenTest,
                                  public testing::WithParamInterface<TNarrowDevice> {};
 
 TEST_P(TFlyScreenLongBannerTest, ABannerInPiecesShowsWhatOneWholeTextureShowsFrameForFrame) {
     const TNarrowDevice& device = GetParam();
-    // Letters of every kind, some of which reach left of their pen, wherever the cuts fall.
+    // Kana, kanji, punctuation and Latin letters, so that the cuts fall through glyphs of
+    // several kinds.
     const TUserSetup setup =
         Banner(Cp932FromUtf8("ハエがとまったらマウスを動かして追っ払っておいてください。^_^ "
                              "jumpy flies, quick wings: fly-by jinks!"));
@@ -245,13 +253,15 @@ TEST_P(TFlyScreenLongBannerTest, ABannerInPiecesShowsWhatOneWholeTextureShowsFra
 
     ASSERT_EQ(whole.Banner()->Pieces().size(), 1U);
     const std::int32_t width = whole.Banner()->Width();
-    ASSERT_GT(width, 2 * static_cast<std::int32_t>(device.MaxTextureWidth));
     EXPECT_EQ(narrow.Banner()->Width(), width);
     const auto& pieces = narrow.Banner()->Pieces();
     ASSERT_GE(pieces.size(), 3U);
     std::int32_t left = 0;
     for (const TBannerPiece& piece : pieces) {
+        const bool last = &piece == &pieces.back();
         EXPECT_EQ(piece.Left, left);
+        EXPECT_EQ(piece.Panel->Width,
+                  last ? static_cast<std::uint32_t>(width - left) : device.PieceWidth);
         EXPECT_EQ(piece.Text->Width, piece.Panel->Width);
         EXPECT_LE(piece.Panel->TexWidth, device.MaxTextureWidth);
         EXPECT_LE(piece.Text->TexWidth, device.MaxTextureWidth);
@@ -276,9 +286,9 @@ TEST_P(TFlyScreenLongBannerTest, ABannerInPiecesShowsWhatOneWholeTextureShowsFra
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, TFlyScreenLongBannerTest,
-                         testing::Values(TNarrowDevice{"AnySize", false, false, 320},
-                                         TNarrowDevice{"PowersOfTwo", true, false, 512},
-                                         TNarrowDevice{"SquarePowersOfTwo", true, true, 512}),
+                         testing::Values(TNarrowDevice{"AnySize", false, false, 320, 320},
+                                         TNarrowDevice{"PowersOfTwo", true, false, 700, 512},
+                                         TNarrowDevice{"SquarePowersOfTwo", true, true, 600, 512}),
                          [](const testing::TestParamInfo<TNarrowDevice>& Info) {
                              return Info.param.Name;
                          });
