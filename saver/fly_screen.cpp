@@ -47,9 +47,9 @@ TFlyScreen::TFlyScreen(IFlyScreenWindow& Window, IClock& Clock, ICursor& Cursor,
 TFlyScreen::~TFlyScreen() {
     Scene_.reset();
     TextWriter_.reset();
+    Banner_.reset();
     for (std::unique_ptr<TDGTexture>* texture :
-         {&TexBannerPanel_, &TexBannerText_, &TexBack_, &TexStopR_, &TexGoR_, &TexComeR_,
-          &TexStopL_, &TexGoL_, &TexComeL_}) {
+         {&TexBack_, &TexStopR_, &TexGoR_, &TexComeR_, &TexStopL_, &TexGoL_, &TexComeL_}) {
         texture->reset();
     }
     DG_.reset();
@@ -90,8 +90,8 @@ void TFlyScreen::FormCreate(const TFlyScreenFolders& Folders, std::uint64_t Seed
     TextWriter_ = std::make_unique<TSXTextWriter>(*DG_, D3DFMT_A8R8G8B8, 16);
     TextWriter_->SetFont(TSXFont{SaverFontName.Cp932, SaverFontHeight, GlyphStyleBold});
 
-    TexBannerText_ = NewTexture();
-    TexBannerPanel_ = NewTexture();
+    // The letters in the writer's format, so that what it writes fits their rows.
+    Banner_ = std::make_unique<TBannerStrip>(*DG_, TextWriter_->Format());
     BannerX_ = Screen_.Width;
 
     TexStopR_ = NewTexture();
@@ -121,7 +121,7 @@ void TFlyScreen::FormCreate(const TFlyScreenFolders& Folders, std::uint64_t Seed
     Flies_->SetFlyCount(settings.FlyCount);
 
     if (UseDengon_ && !settings.DengonText.empty()) {
-        PrepareBanner(*TexBannerText_, settings.DengonText, *TextWriter_);
+        PrepareBanner(settings.DengonText, *TextWriter_);
     }
     Flies_->StartFlyTimers();
 }
@@ -144,20 +144,8 @@ TDGTexture& TFlyScreen::TextureOf(TFlyImage Image) {
     }
 }
 
-void TFlyScreen::PrepareBanner(TDGTexture& TextTexture, std::string_view Text,
-                               TSXTextWriter& Writer) {
-    if (Text.empty()) {
-        return;
-    }
-    const std::int32_t height = Writer.TextHeight(Text);
-    const std::int32_t width = Writer.TextWidth(Text);
-    TexBannerPanel_->SetSize(static_cast<std::uint32_t>(width + 3),
-                             static_cast<std::uint32_t>(height));
-    TexBannerPanel_->FillRect(WholePicture(*TexBannerPanel_), BannerPanelFill, false);
-    TextTexture.SetSize(static_cast<std::uint32_t>(Writer.TextWidth(Text) + 3),
-                        static_cast<std::uint32_t>(height));
-    TextTexture.FillRect(WholePicture(TextTexture), 0x00000000, false);
-    Writer.DrawText(0, 0, Text, TextTexture);
+void TFlyScreen::PrepareBanner(std::string_view Text, TSXTextWriter& Writer) {
+    Banner_->Prepare(Text, Writer);
 }
 
 void TFlyScreen::RunFrame() {
@@ -204,10 +192,13 @@ void TFlyScreen::DrawScene() {
 
 void TFlyScreen::DrawBanner() {
     const std::int32_t top = Screen_.Height / 2;
-    DrawImage(*TexBannerPanel_, BannerX_, top, BannerPanelColour);
-    DrawImage(*TexBannerText_, BannerX_, top, BannerTextColour);
+    for (const TBannerPiece& piece : Banner_->Pieces()) {
+        DrawImage(*piece.Panel, BannerX_ + piece.Left, top, BannerPanelColour);
+        DrawImage(*piece.Text, BannerX_ + piece.Left, top, BannerTextColour);
+    }
     BannerX_ -= BannerStep;
-    if (BannerX_ + static_cast<std::int32_t>(TexBannerPanel_->Width) < 0) {
+    // The whole line's right edge: at most one copy is ever on the screen.
+    if (BannerX_ + Banner_->Width() < 0) {
         BannerX_ = Screen_.Width;
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // TFlyScreen: the saver of a full-screen run, whatever window it draws in. It owns the device
-// component, the scene, the text writer, the nine textures, the flies, the banner and the keys
+// component, the scene, the text writer, the textures, the flies, the banner and the keys
 // typed so far; the window only binds it to the platform (IFlyScreenWindow). The Windows program
 // runs it in a real window on Direct3D 9, the simulator and the tests on the software device.
 //
@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "banner_strip.h"
 #include "dg_bitmap.h"
 #include "dg_carad.h"
 #include "dg_texture.h"
@@ -54,7 +55,6 @@ struct TFlyScreenFolders {
 constexpr D3DCOLOR PictureColour = 0xFFFFFFFF;
 constexpr D3DCOLOR BannerPanelColour = 0xAAFFFFFF;
 constexpr D3DCOLOR BannerTextColour = 0xAAE6E63C;
-constexpr D3DCOLOR BannerPanelFill = 0xFF535345;
 constexpr std::int32_t BannerStep = 3;   // pixels a frame, leftwards
 constexpr std::uint16_t DeleteKey = 46;  // the virtual-key code that forgets what was typed
 
@@ -82,7 +82,8 @@ class TFlyScreen {
     void DrawImage(TDGTexture& Texture, std::int32_t X, std::int32_t Y, D3DCOLOR Colour);
     void DrawImageSized(TDGTexture& Texture, std::int32_t X, std::int32_t Y, std::int32_t W,
                         std::int32_t H, D3DCOLOR Colour);
-    void PrepareBanner(TDGTexture& TextTexture, std::string_view Text, TSXTextWriter& Writer);
+    // The banner's pictures for Text, written with Writer.
+    void PrepareBanner(std::string_view Text, TSXTextWriter& Writer);
 
     // The key events. Character is the code page 932 bytes of the character typed.
     void FormKeyDown(std::uint16_t Key);
@@ -96,8 +97,8 @@ class TFlyScreen {
     bool UseDengon() const { return UseDengon_; }
     bool PasswordInForce() const { return !PassWordText_.empty(); }
     const std::string& TypedKeys() const { return TypedKeys_; }
-    const TDGTexture* BannerPanel() const { return TexBannerPanel_.get(); }
-    const TDGTexture* BannerText() const { return TexBannerText_.get(); }
+    // The banner's pieces and their pictures; null before the set-up.
+    const TBannerStrip* Banner() const { return Banner_.get(); }
 
   private:
     std::unique_ptr<TDGTexture> NewTexture();
@@ -116,7 +117,7 @@ class TFlyScreen {
     std::unique_ptr<TSXTextWriter> TextWriter_;
     std::unique_ptr<TDGTexture> TexBack_;
     std::unique_ptr<TDGTexture> TexStopR_, TexStopL_, TexGoR_, TexGoL_, TexComeR_, TexComeL_;
-    std::unique_ptr<TDGTexture> TexBannerText_, TexBannerPanel_;
+    std::unique_ptr<TBannerStrip> Banner_;
     std::int32_t BannerX_ = 0;
     bool UseDengon_ = false;
     std::string PassWordText_;

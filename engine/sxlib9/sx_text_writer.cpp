@@ -3,8 +3,12 @@
 #include <cstring>
 
 #include "cp932.h"
+#include "dg_check_result.h"
+#include "dg_debug_log.h"
+#include "dg_names.h"
 #include "dg_pixel_format.h"
 #include "dg_texture.h"
+#include "sx_text_writer_messages.h"
 #include "text_conversion.h"
 
 namespace {
@@ -64,12 +68,27 @@ std::int32_t TSXTextWriter::TextHeight(std::string_view Text) {
 
 void TSXTextWriter::DrawText(std::int32_t X, std::int32_t Y, std::string_view Text,
                              TDGTexture& Texture) {
-    if (static_cast<std::int64_t>(X) >= Texture.Width ||
-        static_cast<std::int64_t>(Y) >= Texture.Height || Texture.Texture == nullptr) {
+    DrawText(X, Y, Text, Texture, Texture.Width);
+}
+
+void TSXTextWriter::DrawText(std::int32_t X, std::int32_t Y, std::string_view Text,
+                             TDGTexture& Texture, std::int64_t StopX) {
+    if (Texture.Texture == nullptr) {
         return;
     }
     D3DSURFACE_DESC surface{};
     if (Texture.Texture->GetLevelDesc(0, &surface) != D3D_OK) {
+        return;
+    }
+    // The glyphs' rows are laid out for the writer's format; in another they would run into
+    // the next row and, on the last, past the texture.
+    if (surface.Format != Format_) {
+        ReportFailure(DGFormat(SXTextWrongFormatFormat.Cp932, D3DFormatName(surface.Format).c_str(),
+                               D3DFormatName(Format_).c_str()));
+        return;
+    }
+    if (static_cast<std::int64_t>(X) >= Texture.Width ||
+        static_cast<std::int64_t>(Y) >= Texture.Height) {
         return;
     }
     const auto surfaceWidth = static_cast<std::int32_t>(surface.Width);
@@ -105,7 +124,7 @@ void TSXTextWriter::DrawText(std::int32_t X, std::int32_t Y, std::string_view Te
             }
         }
         penX += Glyph_.AdvanceX;
-        if (static_cast<std::int64_t>(penX) >= Texture.Width) {
+        if (static_cast<std::int64_t>(penX) >= StopX) {
             break;
         }
     }

@@ -42,9 +42,16 @@ class TSXTextWriter {
     std::int32_t TextHeight(std::string_view Text);
 
     // Copies the glyphs of Text into the texture's top level, the pen starting at (X, Y), the
-    // top-left of the line. Each glyph's whole black box replaces what was there; nothing is
-    // written outside the texture's surface.
+    // top-left of the line, until the pen reaches the texture's width. Each glyph's whole black
+    // box replaces what was there; nothing is written outside the texture's surface. A texture
+    // not in Format is refused: reported, and nothing is written.
     void DrawText(std::int32_t X, std::int32_t Y, std::string_view Text, TDGTexture& Texture);
+    // The same with the pen stopping at StopX instead: one piece of a line wider than a texture,
+    // drawn at X = -(the piece's left) with StopX = the line's width - the piece's left, gets
+    // every glyph that the whole line's texture would get, also one whose box reaches back over
+    // the piece's right edge from a pen beyond it.
+    void DrawText(std::int32_t X, std::int32_t Y, std::string_view Text, TDGTexture& Texture,
+                  std::int64_t StopX);
 
     TDGCarad& Carad() const { return Carad_; }
     D3DFORMAT Format() const { return Format_; }

@@ -1,7 +1,8 @@
 """A full-screen run that cannot go on ends quietly: a missing or damaged archive, a fly picture
-that cannot be read, a banner too wide for the device, a device that cannot be made. Each time
-the program ends by itself, shows no message box and leaves no window behind, and says why in one
-line to the debugger's output."""
+that cannot be read, a device that cannot be made. Each time the program ends by itself, shows no
+message box and leaves no window behind, and says why in one line to the debugger's output. (A
+banner wider than the device's largest texture is no longer one of them: it is drawn in pieces,
+test_saver_screen.py.)"""
 
 import shutil
 import subprocess
@@ -28,11 +29,6 @@ class SaverFailureTest(harness.WineTestCase):
         self.folder = self.fresh_folder(FOLDER)
         (self.folder / "PikoraData").mkdir()
         shutil.copy2(SAVER, self.folder / SAVER.name)
-        self.data = self.session.documents_folder() / "ソラマメ舎" / "PikoraData"
-
-    def tearDown(self):
-        super().tearDown()
-        shutil.rmtree(self.data.parent, ignore_errors=True)
 
     def assert_ends_quietly(self, *reasons):
         """The saver ends without a window left, and its one line to the debugger's output
@@ -68,14 +64,6 @@ class SaverFailureTest(harness.WineTestCase):
                         *[pictures / name for name in FLIES]], check=True,
                        stdout=subprocess.DEVNULL)
         self.assert_ends_quietly("halted")
-
-    def test_a_banner_wider_than_the_device_takes(self):
-        shutil.copy2(ARCHIVE, self.folder / "PikoraData" / "Pikora.qda")
-        self.data.mkdir(parents=True, exist_ok=True)
-        # 1000 full-width characters: some 24,000 pixels, wider than any texture here.
-        text = "\x82\xa0".encode("latin-1") * 1000
-        (self.data / "Settei.ini").write_bytes(b"[Dengon]\r\nUse=1\r\nText=" + text + b"\r\n")
-        self.assert_ends_quietly()
 
 
 class DeviceFailureTest(unittest.TestCase):

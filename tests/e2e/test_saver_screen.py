@@ -103,6 +103,41 @@ class SaverScreenTest(harness.WineTestCase):
         self.session.key("a")
         self.assertEqual(self.session.wait_exit(saver), 0)
 
+    def band_left_edge(self, shot):
+        """The leftmost column of the banner's band that is not the desktop, or None."""
+        for x in range(harness.SCREEN_WIDTH):
+            if any(shot.pixel(x, y) != DESKTOP for y in range(MIDDLE, MIDDLE + 24)):
+                return x
+        return None
+
+    def test_a_message_as_long_as_the_store_keeps_scrolls_in(self):
+        # 2047 bytes: about 23,000 pixels of letters, wider than Wine's largest texture here
+        # (16384), so the banner is drawn in pieces.
+        self.settings("[FlyCount]\nValue=0\n[Dengon]\nUse=1\nText=" + "あ" * 1023 + "x\n")
+        saver = self.start()
+        time.sleep(3)
+        shot = self.session.screenshot("long-banner")
+        time.sleep(1)
+        later = self.session.screenshot("long-banner-a-second-later")
+        self.assertIsNone(saver.poll(), "the saver ended by itself")
+
+        band = Counter(shot.pixel(x, y) for y in range(MIDDLE, MIDDLE + 24)
+                       for x in range(harness.SCREEN_WIDTH))
+        panel = blend((0x53, 0x53, 0x45), 0xAA, DESKTOP)
+        letters = blend((0xE6, 0xE6, 0x3C), 0xAA, panel)
+        self.assertGreater(band[panel], 500, f"the band's colours: {band.most_common(4)}")
+        self.assertGreater(band[letters], 50, f"the band's colours: {band.most_common(4)}")
+        # It comes in from the right, 3 pixels a frame, and fills the band to the right edge.
+        first, second = self.band_left_edge(shot), self.band_left_edge(later)
+        self.assertIsNotNone(first, "no banner")
+        self.assertGreater(first, 0, "the banner came in too fast")
+        self.assertLess(second, first, "the banner does not move")
+        right = harness.SCREEN_WIDTH - 1
+        self.assertTrue(any(later.pixel(right, y) != DESKTOP for y in range(MIDDLE, MIDDLE + 24)),
+                        "the band does not reach the right edge")
+        self.session.key("a")
+        self.assertEqual(self.session.wait_exit(saver), 0)
+
     def test_a_fly_comes_lands_and_leaves_when_the_mouse_comes_near(self):
         self.settings("[FlyCount]\nValue=1\n[Dengon]\nUse=0\n")
         self.session.move_mouse(harness.SCREEN_WIDTH - 1, harness.SCREEN_HEIGHT - 1)

@@ -29,6 +29,11 @@ std::uint32_t PowerOfTwoAtLeast(std::uint32_t Value) {
     return static_cast<std::uint32_t>(power);
 }
 
+// The largest power of two not above Value (at least 1).
+std::uint32_t PowerOfTwoAtMost(std::uint32_t Value) {
+    return PowerOfTwoAtLeast(Value / 2 + 1);
+}
+
 // The whole file in memory; a file that cannot be opened or read throws.
 TMemoryStream ReadWholeFile(const std::string& FileName) {
     std::ifstream file(PathFromCp932(FileName), std::ios::binary);
@@ -106,32 +111,59 @@ void TDGTexture::Finish() {
     owner.Resources().UnregisterResource(ID);
 }
 
+TDGSurfaceSize DGSurfaceSize(const D3DCAPS9& Caps, std::uint32_t Width, std::uint32_t Height) {
+    TDGSurfaceSize size{Width, Height};
+    if ((Caps.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY) != 0) {
+        size.Width = size.Height = std::max(Width, Height);
+    }
+    if ((Caps.TextureCaps & D3DPTEXTURECAPS_POW2) != 0) {
+        size.Width = PowerOfTwoAtLeast(size.Width);
+        size.Height = PowerOfTwoAtLeast(size.Height);
+    }
+    return size;
+}
+
+std::uint32_t DGWidestPicture(const D3DCAPS9& Caps, std::uint32_t Height) {
+    // A square surface is as wide as it is high, so the lower maximum bounds its width too; a
+    // power-of-two side rounds up, so the widest is the largest power of two that fits.
+    std::uint32_t widest = Caps.MaxTextureWidth;
+    if ((Caps.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY) != 0) {
+        widest = std::min(widest, static_cast<std::uint32_t>(Caps.MaxTextureHeight));
+    }
+    if ((Caps.TextureCaps & D3DPTEXTURECAPS_POW2) != 0 && widest != 0) {
+        widest = PowerOfTwoAtMost(widest);
+    }
+    const TDGSurfaceSize surface = DGSurfaceSize(Caps, widest, Height);
+    if (widest == 0 || surface.Width > Caps.MaxTextureWidth ||
+        surface.Height > Caps.MaxTextureHeight) {
+        return 0;
+    }
+    return widest;
+}
+
+D3DCAPS9 DGTextureCaps(TDGCarad& Carad) {
+    D3DCAPS9 caps{};
+    if (Carad.Direct3D() != nullptr) {
+        Carad.Direct3D()->GetDeviceCaps(Carad.Adapter(), Carad.DeviceType(), &caps);
+    }
+    return caps;
+}
+
 void TDGTexture::SetSize(std::uint32_t NewWidth, std::uint32_t NewHeight) {
     Width = NewWidth;
     Height = NewHeight;
-    D3DCAPS9 caps{};
-    if (Carad->Direct3D() != nullptr) {
-        Carad->Direct3D()->GetDeviceCaps(Carad->Adapter(), Carad->DeviceType(), &caps);
-    }
+    const D3DCAPS9 caps = DGTextureCaps(*Carad);
     if (NewWidth > caps.MaxTextureWidth || NewHeight > caps.MaxTextureHeight) {
         WriteDetailLog(DGFormat(DGTextureTooLargeFormat.Cp932,
                                 static_cast<int>(caps.MaxTextureWidth),
                                 static_cast<int>(caps.MaxTextureHeight)));
     }
-    std::uint32_t w = NewWidth;
-    std::uint32_t h = NewHeight;
-    if ((caps.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY) != 0) {
-        w = h = std::max(w, h);
-    }
-    if ((caps.TextureCaps & D3DPTEXTURECAPS_POW2) != 0) {
-        w = PowerOfTwoAtLeast(w);
-        h = PowerOfTwoAtLeast(h);
-    }
-    TexWidth = w;
-    TexHeight = h;
+    const TDGSurfaceSize surface = DGSurfaceSize(caps, NewWidth, NewHeight);
+    TexWidth = surface.Width;
+    TexHeight = surface.Height;
     MaxU = static_cast<float>(static_cast<double>(Width) / TexWidth);
     MaxV = static_cast<float>(static_cast<double>(Height) / TexHeight);
-    CreateTextureObject(w, h);
+    CreateTextureObject(surface.Width, surface.Height);
     if (Pool != D3DPOOL_DEFAULT) {
         FillRect(RECT{0, 0, static_cast<LONG>(TexWidth), static_cast<LONG>(TexHeight)}, FillColor,
                  false);

@@ -24,6 +24,21 @@ class TDGTexture;
 
 enum TDGSourceKind : std::uint8_t { srcNone = 0, srcFile = 1, srcArchive = 2, srcDirect = 3 };
 
+// The size of the surface a picture of Width x Height is given on a device with Caps: square
+// and with sides that are powers of two when the device demands it.
+struct TDGSurfaceSize {
+    std::uint32_t Width = 0;
+    std::uint32_t Height = 0;
+};
+TDGSurfaceSize DGSurfaceSize(const D3DCAPS9& Caps, std::uint32_t Width, std::uint32_t Height);
+
+// The widest picture of Height rows whose surface the device takes (no wider than
+// MaxTextureWidth, no higher than MaxTextureHeight); 0 when not even one column that high fits.
+std::uint32_t DGWidestPicture(const D3DCAPS9& Caps, std::uint32_t Height);
+
+// The caps the textures of Carad are sized by; all zero while it has no Direct3D.
+D3DCAPS9 DGTextureCaps(TDGCarad& Carad);
+
 // Gets a texel's value (zero-extended) and its position, returns the new value.
 using TDGPixelFunc = std::uint32_t (*)(TDGTexture& Texture, std::uint32_t Pixel, std::int32_t X,
                                        std::int32_t Y, void* Data);

@@ -11,6 +11,7 @@
 #include "dg_resource_messages.h"
 #include "dg_texture_messages.h"
 #include "qda_messages.h"
+#include "sx_text_writer_messages.h"
 #include "text_conversion.h"
 
 namespace {
@@ -28,6 +29,7 @@ TEST(Cp932Texts, EveryTextReadsAsItsSpellingBesideIt) {
     ExpectPairsAgree("resource registry", DGResourceTexts);
     ExpectPairsAgree("textures", DGTextureTexts);
     ExpectPairsAgree("BMP loader", DGBMPTexts);
+    ExpectPairsAgree("text writer", SXTextWriterTexts);
 
     const TCp932Text* const archiveTexts[] = {&QDANotArchiveText, &QDAMissingIDHead,
                                               &QDAMissingIDTail, &QDAReadFailedText,

@@ -166,6 +166,49 @@ TEST_F(TDGTextureTest, ASizeAboveTheDeviceMaximumIsNoted) {
     }
 }
 
+TEST(DGTextureSizes, TheWidestPictureIsTheWidestWhoseSurfaceTheDeviceTakes) {
+    struct TCase {
+        const char* Name;
+        bool Pow2;
+        bool SquareOnly;
+        DWORD MaxWidth, MaxHeight;
+        std::uint32_t Height;
+        std::uint32_t Widest;  // 0: not one column that high fits
+    };
+    const TCase cases[] = {
+        {"any size", false, false, 1000, 64, 24, 1000},
+        {"powers of two", true, false, 1000, 64, 24, 512},
+        {"a maximum that is a power of two", true, false, 1024, 64, 24, 1024},
+        {"square: the lower maximum", false, true, 1000, 300, 24, 300},
+        {"square powers of two", true, true, 1000, 300, 24, 256},
+        {"as high as the maximum", false, false, 1000, 24, 24, 1000},
+        {"higher than the maximum", false, false, 1000, 23, 24, 0},
+        {"higher than a square's side", false, true, 1000, 300, 301, 0},
+        {"higher once rounded to a power of two", true, false, 1000, 40, 33, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        D3DCAPS9 caps{};
+        caps.TextureCaps =
+            (c.Pow2 ? D3DPTEXTURECAPS_POW2 : 0) | (c.SquareOnly ? D3DPTEXTURECAPS_SQUAREONLY : 0);
+        caps.MaxTextureWidth = c.MaxWidth;
+        caps.MaxTextureHeight = c.MaxHeight;
+        const std::uint32_t widest = DGWidestPicture(caps, c.Height);
+        EXPECT_EQ(widest, c.Widest);
+        // Checked against the sizing rule itself: the widest fits, one column more does not.
+        const auto fits = [&](std::uint32_t Width) {
+            const TDGSurfaceSize surface = DGSurfaceSize(caps, Width, c.Height);
+            return surface.Width <= c.MaxWidth && surface.Height <= c.MaxHeight;
+        };
+        if (widest > 0) {
+            EXPECT_TRUE(fits(widest));
+        } else {
+            EXPECT_FALSE(fits(1));
+        }
+        EXPECT_FALSE(fits(widest + 1));
+    }
+}
+
 struct TFormatCase {
     const char* Name;
     std::vector<D3DFORMAT> Candidates;

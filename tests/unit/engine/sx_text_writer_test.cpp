@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -19,6 +20,7 @@
 #include "headless_owner_window.h"
 #include "png_file.h"
 #include "sx_text_writer.h"
+#include "text_conversion.h"
 #include "text_line_check.h"
 
 namespace {
@@ -28,7 +30,8 @@ constexpr std::int32_t BoxAscent = 10;
 // Every character is a box of its own size: (2 + c mod 5) × (3 + c mod 4) pixels, its left edge
 // one pixel right of the pen and its top 8 pixels above the baseline, advancing the pen by one
 // more than its width. Its grey levels follow Level. A space has no pixels and advances by 4.
-// Rows may be set by hand for a character, and every outline request is counted.
+// Rows and the box's left edge may be set by hand for a character, and every outline request is
+// counted.
 class TBoxOutlines final : public IGlyphOutlines {
   public:
     static std::uint32_t BoxWidth(char32_t C) { return 2 + C % 5; }
@@ -52,7 +55,10 @@ class TBoxOutlines final : public IGlyphOutlines {
         const std::uint32_t w = rows != Rows.end() ? static_cast<std::uint32_t>(rows->second.size())
                                                    : BoxWidth(CodePoint);
         const std::uint32_t h = rows != Rows.end() ? 1 : BoxHeight(CodePoint);
-        Metrics = TGlyphMetrics{w, h, 1, 8, static_cast<std::int32_t>(w) + 1, 0};
+        const auto origin = OriginX.find(CodePoint);
+        Metrics = TGlyphMetrics{
+            w, h, origin != OriginX.end() ? origin->second : 1, 8, static_cast<std::int32_t>(w) + 1,
+            0};
         const std::uint32_t pitch = Kind == gbkGrey65 ? (w + 3) & ~3U : ((w + 7) / 8 + 3) & ~3U;
         if (Bitmap.size() < std::size_t{pitch} * h) {
             return pitch * h;
@@ -84,6 +90,7 @@ class TBoxOutlines final : public IGlyphOutlines {
     std::map<char32_t, int> Requests;
     std::vector<TGlyphFont> Selected;
     std::map<char32_t, std::vector<std::uint8_t>> Rows;
+    std::map<char32_t, std::int32_t> OriginX;
 };
 
 std::uint32_t AlphaOf(std::uint8_t Level) {
@@ -420,6 +427,101 @@ TEST_F(TSXTextWriterTest, ALoneTrailingLeadByteIsDrawnAsACharacterOfItsOwn) {
     EXPECT_EQ(Cache().Bucket(0x82).size(), 1U);
     EXPECT_EQ(Cache().Bucket(0x82)[0].Code, 0x82);
     EXPECT_EQ(Outlines().Requests[U'\uFFFD'], 1) << "asked for as the character it is not";
+}
+
+TEST_F(TSXTextWriterTest, ATextureNotInTheWritersFormatIsRefusedUntouchedAndTheLogSaysWhy) {
+    struct TCase {
+        D3DFORMAT Writer, Texture;
+        const char* Refusal;  // what the log says; null: drawn
+    };
+    // Two-byte textures would take four-byte glyph rows past their end; a four-byte format
+    // without alpha has the size but not the layout.
+    const TCase cases[] = {
+        {D3DFMT_A8R8G8B8, D3DFMT_A4R4G4B4,
+         "テクスチャのフォーマット A4R4G4B4 には文字を書き込めません。A8R8G8B8 "
+         "のテクスチャにして下さい"},
+        {D3DFMT_A8R8G8B8, D3DFMT_A1R5G5B5,
+         "テクスチャのフォーマット A1R5G5B5 には文字を書き込めません。A8R8G8B8 "
+         "のテクスチャにして下さい"},
+        {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8,
+         "テクスチャのフォーマット X8R8G8B8 には文字を書き込めません。A8R8G8B8 "
+         "のテクスチャにして下さい"},
+        {D3DFMT_A4R4G4B4, D3DFMT_A8R8G8B8,
+         "テクスチャのフォーマット A8R8G8B8 には文字を書き込めません。A4R4G4B4 "
+         "のテクスチャにして下さい"},
+        {D3DFMT_A4R4G4B4, D3DFMT_A4R4G4B4, nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Writer << " into " << c.Texture);
+        MakeWriter(c.Writer);
+        Halts_ = 0;
+        TDGTexture texture(world_->DG, {c.Texture}, 0, D3DPOOL_MANAGED, 1, "text");
+        texture.SetSize(20, 12);
+        ASSERT_EQ(texture.Format, c.Texture);
+        const std::vector<std::uint32_t> before = LevelTexels(texture);
+
+        Writer().DrawText(0, 0, "AB C", texture);
+        if (c.Refusal == nullptr) {
+            EXPECT_NE(LevelTexels(texture), before);
+            EXPECT_EQ(Halts_, 0);
+            continue;
+        }
+        EXPECT_EQ(LevelTexels(texture), before);
+        EXPECT_EQ(Cache().Misses, 0) << "no glyph is even looked up";
+        ASSERT_EQ(Halts_, 1) << "reported as a failure";
+        ASSERT_FALSE(LinesAtHalt_.empty());
+        EXPECT_NE(LinesAtHalt_.back().find(Cp932FromUtf8(c.Refusal) + "(Error Code = "),
+                  std::string::npos)
+            << Utf8FromCp932(LinesAtHalt_.back());
+    }
+}
+
+TEST_F(TSXTextWriterTest, ALineDrawnInPiecesJoinsIntoTheWholeLineWhereverItIsCut) {
+    // 'j' reaches three pixels left of its pen, over the glyph before it: wherever a cut falls
+    // just left of such a pen, that glyph must still be drawn into the piece left of the cut.
+    Outlines().OriginX[U'j'] = -3;
+    const std::string text = "AjB jCj";
+    const std::uint32_t width = static_cast<std::uint32_t>(Writer().TextWidth(text)) + 3;
+    const std::uint32_t height = 14;
+    const D3DCOLOR fill = 0x00000000;
+    const auto canvas = [&](std::uint32_t Width) {
+        auto texture = std::make_unique<TDGTexture>(
+            world_->DG, std::vector<D3DFORMAT>{Writer().Format()}, 0, D3DPOOL_MANAGED, 1, "text");
+        texture->SetSize(Width, height);
+        texture->FillRect(RECT{0, 0, static_cast<LONG>(Width), static_cast<LONG>(height)}, fill,
+                          false);
+        return texture;
+    };
+    const auto whole = canvas(width);
+    Writer().DrawText(0, 0, text, *whole);
+    const std::vector<std::uint32_t> expected = LevelTexels(*whole);
+
+    // The pieces PieceWidth wide joined, each drawn with the whole line from its own left on,
+    // its pen stopping at the line's end or (as plain DrawText does) at the piece's.
+    const auto joined = [&](std::uint32_t PieceWidth, bool StopAtTheLinesEnd) {
+        std::vector<std::uint32_t> texels(std::size_t{width} * height);
+        for (std::uint32_t left = 0; left < width; left += PieceWidth) {
+            const std::uint32_t w = std::min(PieceWidth, width - left);
+            const auto piece = canvas(w);
+            const auto x = -static_cast<std::int32_t>(left);
+            if (StopAtTheLinesEnd) {
+                Writer().DrawText(x, 0, text, *piece, width - left);
+            } else {
+                Writer().DrawText(x, 0, text, *piece);
+            }
+            const std::vector<std::uint32_t> part = LevelTexels(*piece);
+            for (std::uint32_t y = 0; y < height; ++y) {
+                std::copy_n(part.begin() + y * w, w, texels.begin() + y * width + left);
+            }
+        }
+        return texels;
+    };
+    int cutsThatNeedTheStop = 0;
+    for (std::uint32_t pieceWidth = 1; pieceWidth <= width; ++pieceWidth) {
+        EXPECT_EQ(joined(pieceWidth, true), expected) << "pieces " << pieceWidth << " wide";
+        cutsThatNeedTheStop += joined(pieceWidth, false) != expected ? 1 : 0;
+    }
+    EXPECT_GT(cutsThatNeedTheStop, 0) << "no cut here falls where a glyph reaches back over it";
 }
 
 TEST_F(TSXTextWriterTest, AJapaneseLineInTheRealFontLiesWhereItsMeasurementsSay) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,13 @@ class TFlyScreenTest : public TDGSoftDeviceTest {
     // The saver started as a full-screen run with what the user set.
     TFlyScreen& Start(const TUserSetup& Setup, bool WithArchive = true,
                       TDGDebugOption Options = TDGDebugOption{dgoHaltOnError}) {
+        world_ = StartWorld(Setup, WithArchive, Options);
+        return *world_->Screen;
+    }
+
+    // Another saver beside the first, on a device made with the host's settings as they are now.
+    std::unique_ptr<TWorld> StartWorld(const TUserSetup& Setup, bool WithArchive = true,
+                                       TDGDebugOption Options = TDGDebugOption{dgoHaltOnError}) {
         const std::filesystem::path program = Scratch_.Path() / "program";
         const std::filesystem::path data = Scratch_.Path() / "data";
         if (WithArchive) {
@@ -93,13 +101,13 @@ class TFlyScreenTest : public TDGSoftDeviceTest {
             TRandomGenerator random(7);
             WritePassWordRecord(data, plain, random);
         }
-        world_ = std::make_unique<TWorld>(
+        auto world = std::make_unique<TWorld>(
             std::make_shared<const TDGMemoryBitmap>(DesktopPicture(ScreenWidth, ScreenHeight)));
-        world_->Screen =
-            std::make_unique<TFlyScreen>(world_->Window, world_->Clock, world_->Cursor, Options);
-        world_->Screen->FormCreate(TFlyScreenFolders{program, data}, 5);
-        SoftSetFrameSink(world_->Screen->DG().Device(), &world_->Frames);
-        return *world_->Screen;
+        world->Screen =
+            std::make_unique<TFlyScreen>(world->Window, world->Clock, world->Cursor, Options);
+        world->Screen->FormCreate(TFlyScreenFolders{program, data}, 5);
+        SoftSetFrameSink(world->Screen->DG().Device(), &world->Frames);
+        return world;
     }
 
     TFlyScreen& Screen() { return *world_->Screen; }
@@ -167,10 +175,13 @@ TEST_F(TFlyScreenTest, TheFirstFrameIsTheDesktopPixelForPixel) {
 
 TEST_F(TFlyScreenTest, TheBannerComesInFromTheRightThreePixelsAFrameAndWrapsOnceGone) {
     TFlyScreen& screen = Start(Banner("Hi"));
-    ASSERT_NE(screen.BannerPanel(), nullptr);
-    const auto panelWidth = static_cast<std::int32_t>(screen.BannerPanel()->Width);
+    ASSERT_NE(screen.Banner(), nullptr);
+    ASSERT_EQ(screen.Banner()->Pieces().size(), 1U);
+    const TBannerPiece& piece = screen.Banner()->Pieces()[0];
+    const auto panelWidth = static_cast<std::int32_t>(piece.Panel->Width);
     ASSERT_GT(panelWidth, 3);
-    EXPECT_EQ(screen.BannerText()->Width, screen.BannerPanel()->Width);
+    EXPECT_EQ(screen.Banner()->Width(), panelWidth);
+    EXPECT_EQ(piece.Text->Width, piece.Panel->Width);
     EXPECT_EQ(screen.BannerX(), 320);
 
     screen.RenderFrame();
@@ -208,9 +219,147 @@ TEST_F(TFlyScreenTest, TheBannerComesInFromTheRightThreePixelsAFrameAndWrapsOnce
     EXPECT_EQ(screen.BannerX(), 320);
 }
 
+// A device whose largest texture is narrower than the long banner below (and as wide as the
+// desktop's texture needs: 320, or 512 where sides are powers of two). Where they are, the
+// maximum is not one, so the pieces must be narrower than it for their surfaces to fit.
+struct TNarrowDevice {
+    const char* Name;
+    bool Pow2;
+    bool SquareOnly;
+    DWORD MaxTextureWidth;
+    std::uint32_t PieceWidth;
+};
+
+void PrintTo(const TNarrowDevice& Device, std::ostream* Out) {
+    *Out << Device.Name;
+}
+
+class TFlyScreenLongBannerTest : public TFlyScreenTest,
+                                 public testing::WithParamInterface<TNarrowDevice> {};
+
+TEST_P(TFlyScreenLongBannerTest, ABannerInPiecesShowsWhatOneWholeTextureShowsFrameForFrame) {
+    const TNarrowDevice& device = GetParam();
+    // Kana, kanji, punctuation and Latin letters, so that the cuts fall through glyphs of
+    // several kinds.
+    const TUserSetup setup =
+        Banner(Cp932FromUtf8("ハエがとまったらマウスを動かして追っ払っておいてください。^_^ "
+                             "jumpy flies, quick wings: fly-by jinks!"));
+    TFlyScreen& whole = Start(setup);
+    SoftHost().Adapter.TexturePow2 = device.Pow2;
+    SoftHost().Adapter.TextureSquareOnly = device.SquareOnly;
+    SoftHost().Adapter.MaxTextureWidth = device.MaxTextureWidth;
+    const std::unique_ptr<TWorld> narrowWorld = StartWorld(setup);
+    TFlyScreen& narrow = *narrowWorld->Screen;
+
+    ASSERT_EQ(whole.Banner()->Pieces().size(), 1U);
+    const std::int32_t width = whole.Banner()->Width();
+    EXPECT_EQ(narrow.Banner()->Width(), width);
+    const auto& pieces = narrow.Banner()->Pieces();
+    ASSERT_GE(pieces.size(), 3U);
+    std::int32_t left = 0;
+    for (const TBannerPiece& piece : pieces) {
+        const bool last = &piece == &pieces.back();
+        EXPECT_EQ(piece.Left, left);
+        EXPECT_EQ(piece.Panel->Width,
+                  last ? static_cast<std::uint32_t>(width - left) : device.PieceWidth);
+        EXPECT_EQ(piece.Text->Width, piece.Panel->Width);
+        EXPECT_LE(piece.Panel->TexWidth, device.MaxTextureWidth);
+        EXPECT_LE(piece.Text->TexWidth, device.MaxTextureWidth);
+        left += static_cast<std::int32_t>(piece.Panel->Width);
+    }
+
+    // From just off the right edge across the screen, through the wrap and in again.
+    const int frames = (320 + width) / BannerStep + 20;
+    bool wrapped = false;
+    for (int frame = 1; frame <= frames; ++frame) {
+        whole.RenderFrame();
+        narrow.RenderFrame();
+        ASSERT_EQ(narrow.BannerX(), whole.BannerX());
+        wrapped = wrapped || whole.BannerX() == 320;
+        ASSERT_EQ(narrowWorld->Frames.Bytes(), Frames().Bytes())
+            << "frame " << frame << ", the banner drawn at " << whole.BannerX() + BannerStep;
+        if (frame == 60) {
+            EXPECT_GT(PixelsUnlikeTheDesktop(), 1000) << "the banner shows";
+        }
+    }
+    EXPECT_TRUE(wrapped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, TFlyScreenLongBannerTest,
+                         testing::Values(TNarrowDevice{"AnySize", false, false, 320, 320},
+                                         TNarrowDevice{"PowersOfTwo", true, false, 700, 512},
+                                         TNarrowDevice{"SquarePowersOfTwo", true, true, 600, 512}),
+                         [](const testing::TestParamInfo<TNarrowDevice>& Info) {
+                             return Info.param.Name;
+                         });
+
+TEST_F(TFlyScreenTest, ADeviceWithoutA8R8G8B8StillShowsTheBannerInTheFormatItOffers) {
+    const TUserSetup setup = Banner("Hi, flies");
+    TFlyScreen& reference = Start(setup);
+    SoftHost().Adapter.RefusedFormats = {D3DFMT_A8R8G8B8};
+    const std::unique_ptr<TWorld> otherWorld = StartWorld(setup);
+    TFlyScreen& other = *otherWorld->Screen;
+
+    // The letters in the format the device offers: the writer's picture at the precision of that
+    // format, every texel in its place.
+    const TDGTexture& letters = *other.Banner()->Pieces()[0].Text;
+    ASSERT_EQ(letters.Format, D3DFMT_A4R4G4B4);
+    std::vector<std::uint32_t> expected = LevelTexels(*reference.Banner()->Pieces()[0].Text);
+    for (std::uint32_t& texel : expected) {
+        texel = PackColor(texel, D3DFMT_A4R4G4B4);
+    }
+    const std::vector<std::uint32_t> texels = LevelTexels(letters);
+    ASSERT_EQ(texels, expected);
+
+    // On the screen: where a letter is solid its colour over the panel, elsewhere the panel,
+    // both over the desktop as this device shows it (the first frame, the banner still off it),
+    // and the panel at this format's precision too.
+    other.RenderFrame();
+    const TSoftMemoryFrameSink desktop = otherWorld->Frames;
+    for (int frame = 2; frame <= 40; ++frame) {
+        other.RenderFrame();
+    }
+    const std::int32_t drawnAt = other.BannerX() + BannerStep;
+    ASSERT_EQ(drawnAt, 203);
+    const D3DCOLOR panelFill =
+        UnpackColor(PackColor(BannerPanelFill, D3DFMT_A4R4G4B4), D3DFMT_A4R4G4B4);
+    const auto channelOf = [](std::uint32_t Colour, int Channel) {
+        return static_cast<double>((Colour >> (8 * Channel)) & 0xFF);
+    };
+    // Top's channel two thirds over Under's.
+    const auto over = [&](double Top, double Under) {
+        return (Top * 0xAA + Under * (255 - 0xAA)) / 255.0;
+    };
+    int solid = 0;
+    for (std::uint32_t y = 0; y < letters.Height; ++y) {
+        for (std::uint32_t x = 0; x < letters.Width; ++x) {
+            const std::uint32_t alpha = texels[y * letters.TexWidth + x] >> 12;
+            if (alpha != 0 && alpha != 0xF) {
+                continue;
+            }
+            solid += alpha == 0xF ? 1 : 0;
+            const auto sx = static_cast<std::uint32_t>(drawnAt) + x;
+            const std::uint32_t sy = ScreenHeight / 2 + y;
+            ASSERT_LT(sx, ScreenWidth);
+            for (int channel = 0; channel < 3; ++channel) {
+                const double panel =
+                    over(channelOf(panelFill, channel), channelOf(desktop.Pixel(sx, sy), channel));
+                const double expectedChannel =
+                    alpha == 0 ? panel : over(channelOf(BannerTextColour, channel), panel);
+                ASSERT_LE(std::fabs(channelOf(otherWorld->Frames.Pixel(sx, sy), channel) -
+                                    expectedChannel),
+                          1.5)
+                    << "at " << x << ", " << y << ", channel " << channel;
+            }
+        }
+    }
+    EXPECT_GT(solid, 50) << "the letters show";
+}
+
 TEST_F(TFlyScreenTest, AnEmptyBannerDrawsNothingButStillMoves) {
     TFlyScreen& screen = Start(Banner(""));
-    EXPECT_EQ(screen.BannerPanel()->Width, 0U);
+    EXPECT_EQ(screen.Banner()->Pieces()[0].Panel->Width, 0U);
+    EXPECT_EQ(screen.Banner()->Width(), 0);
     for (int frame = 1; frame <= 106; ++frame) {
         screen.RenderFrame();
         ASSERT_EQ(screen.BannerX(), 320 - 3 * frame);
