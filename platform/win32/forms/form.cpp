@@ -101,6 +101,11 @@ void TForm::DestroyHandle() {
 void TForm::Show() {
     if (Handle_ && !Visible()) {
         if (EventsEnabled_) {
+            // Placed at the size it was made with, the window had no size change to report.
+            if (!Resized_) {
+                Resized_ = true;
+                FormResize();
+            }
             FormShow();
         }
         ShowWindow(Handle_, SW_SHOW);
@@ -328,6 +333,7 @@ LRESULT TForm::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
         }
         case WM_SIZE:
             if (EventsEnabled_) {
+                Resized_ = true;
                 FormResize();
             }
             break;

@@ -99,7 +99,8 @@ class TForm {
   protected:
     virtual void CreateParams(TCreateParams& Params);
 
-    // Events. FormResize and the key events are raised only from FormCreate on.
+    // Events. FormResize and the key events are raised only from FormCreate on; FormResize at
+    // least once before the form is first shown, even when its placement kept the size it had.
     virtual void FormCreate() {}
     // Just before the window becomes visible.
     virtual void FormShow() {}
@@ -151,5 +152,6 @@ class TForm {
     std::vector<TControl*> Controls_;
 
     bool EventsEnabled_ = false;  // between FormCreate and FormDestroy
+    bool Resized_ = false;        // FormResize was raised
     bool Destroying_ = false;     // DestroyHandle is on its way
 };
