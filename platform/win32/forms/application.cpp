@@ -173,14 +173,30 @@ LRESULT CALLBACK TApplication::ApplicationWindowProc(HWND Window, UINT Message, 
                           reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
     auto* application = PointerFromInteger<TApplication*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
-    // Closing the task-bar button closes the main form.
-    if (Message == WM_CLOSE && application) {
-        if (application->MainForm_) {
-            application->MainForm_->Close();
-        } else {
-            application->Terminate();
-        }
-        return 0;
+    switch (Message) {
+        case WM_CLOSE:
+            // The task-bar button's Close asks the main form, as the form's own Close command
+            // does.
+            if (!application) {
+                break;
+            }
+            if (application->MainForm_) {
+                application->MainForm_->RequestClose();
+            } else {
+                application->Terminate();
+            }
+            return 0;
+        case WM_QUERYENDSESSION:
+            return TRUE;  // the program never holds up the end of the session
+        case WM_ENDSESSION:
+            // The window behind the task-bar button hears of it even when no form is a
+            // top-level window (a preview lives inside the host's window).
+            if (WParam && application) {
+                application->Terminate();
+            }
+            return 0;
+        default:
+            break;
     }
     return DefWindowProcW(Window, Message, WParam, LParam);
 }

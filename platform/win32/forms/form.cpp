@@ -125,6 +125,16 @@ void TForm::Close() {
     Hide();
 }
 
+void TForm::RequestClose() {
+    bool canClose = true;
+    if (EventsEnabled_) {
+        FormCloseQuery(canClose);
+    }
+    if (canClose) {
+        Close();
+    }
+}
+
 bool TForm::Visible() const {
     return Handle_ && IsWindowVisible(Handle_);
 }
@@ -414,7 +424,18 @@ LRESULT TForm::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
             }
             break;
         case WM_CLOSE:
-            Close();
+            // Sent by the system (Alt+F4, the window menu); the program's own Close never sends it.
+            RequestClose();
+            return 0;
+        case WM_QUERYENDSESSION:
+            // A form never holds up the end of the session.
+            return TRUE;
+        case WM_ENDSESSION:
+            // The session ends: the program ends with it, whatever a form would refuse. The loop
+            // ends once the current message or frame is done, and the forms go as on any exit.
+            if (WParam) {
+                Application_.Terminate();
+            }
             return 0;
         case WM_DESTROY:
             if (EventsEnabled_) {

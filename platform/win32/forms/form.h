@@ -60,6 +60,9 @@ class TForm {
     void Hide();
     // Hides the form; closing the main form also ends the application's message loop.
     void Close();
+    // A close asked for from outside the program (Alt+F4, the window menu's or the task bar's
+    // Close): closes unless FormCloseQuery refuses.
+    void RequestClose();
 
     void SetBounds(int Left, int Top, int Width, int Height);
     int Left() const;
@@ -114,6 +117,9 @@ class TForm {
     virtual void FormKeyDown(WORD& /*Key*/) {}
     // Only key presses that yield a character (WM_CHAR) raise it.
     virtual void FormKeyPress(wchar_t& /*Key*/) {}
+    // Asked before a close from outside the program; setting CanClose to false refuses it. The
+    // program's own Close and the end of the session never ask.
+    virtual void FormCloseQuery(bool& /*CanClose*/) {}
 
     // Every message of the window; the base raises the events above.
     virtual LRESULT WindowProc(UINT Message, WPARAM WParam, LPARAM LParam);
