@@ -127,6 +127,9 @@ void TApplication::Dispatch(const MSG& Message) {
         for (const auto& form : Forms_) {
             MSG message = Message;
             if (form->Handle() == root && form->DialogKeys() && IsDialogMessageW(root, &message)) {
+                // The message may have moved the focus, and the system's handling of the dialog
+                // keys takes the default's look off buttons: the form's choice is drawn again.
+                form->UpdateDefaultButton();
                 return;
             }
         }

@@ -25,6 +25,17 @@ DWORD BorderExStyleBits(TFormBorderStyle BorderStyle) {
     return BorderStyle == bsDialog ? WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE : 0;
 }
 
+bool IsPushButton(HWND Window) {
+    return (SendMessageW(Window, WM_GETDLGCODE, 0, 0) &
+            (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
+}
+
+// Changes only the button's kind, keeping the rest of its style.
+void SetPushButtonKind(HWND Button, DWORD Kind) {
+    const auto style = static_cast<DWORD>(GetWindowLongW(Button, GWL_STYLE));
+    SendMessageW(Button, BM_SETSTYLE, (style & 0xFFFF & ~BS_TYPEMASK) | Kind, TRUE);
+}
+
 TUniqueBrush MakeBrush(COLORREF Color) {
     TUniqueBrush brush(CreateSolidBrush(Color));
     if (!brush) {
@@ -109,6 +120,7 @@ void TForm::Show() {
             FormShow();
         }
         ShowWindow(Handle_, SW_SHOW);
+        UpdateDefaultButton();
     }
 }
 
@@ -237,6 +249,38 @@ void TForm::AddControl(TControl* Control) {
 
 void TForm::RemoveControl(TControl* Control) {
     Controls_.erase(std::remove(Controls_.begin(), Controls_.end(), Control), Controls_.end());
+    if (DefaultButton_ == Control) {
+        DefaultButton_ = nullptr;
+    }
+}
+
+TControl* TForm::DefaultButtonFor(TControl* Focused) {
+    if (Focused && IsPushButton(Focused->Handle())) {
+        return Focused;
+    }
+    return ControlOf(nullptr, IDOK);
+}
+
+// Our forms are not dialog boxes, so the system's dialog manager does not move the default;
+// the form does, as the dialog manager would. Every push button's look is set, not only the
+// last default's: the system's handling of the dialog keys takes the look off buttons by itself.
+void TForm::UpdateDefaultButton() {
+    if (!Handle_ || !DialogKeys_) {
+        return;
+    }
+    const HWND focus = GetFocus();
+    DefaultButton_ =
+        DefaultButtonFor(focus && IsChild(Handle_, focus) ? ControlOf(focus, 0) : nullptr);
+    for (TControl* control : Controls_) {
+        const HWND button = control->Handle();
+        if (!IsPushButton(button)) {
+            continue;
+        }
+        const DWORD kind = control == DefaultButton_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        if ((static_cast<DWORD>(GetWindowLongW(button, GWL_STYLE)) & BS_TYPEMASK) != kind) {
+            SetPushButtonKind(button, kind);
+        }
+    }
 }
 
 TControl* TForm::ControlOf(HWND Window, int Id) const {
@@ -370,6 +414,13 @@ LRESULT TForm::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
                     PointerFromInteger<HWND>(static_cast<uintptr_t>(LParam)), LOWORD(WParam))) {
                 control->Command(HIWORD(WParam));
                 return 0;
+            }
+            break;
+        case DM_GETDEFID:
+            // Asked by the dialog keys when Enter is pressed outside a push button.
+            UpdateDefaultButton();
+            if (DefaultButton_) {
+                return MAKELRESULT(DefaultButton_->Id(), DC_HASDEFID);
             }
             break;
         case WM_CTLCOLORSTATIC:

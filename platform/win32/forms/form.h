@@ -90,14 +90,22 @@ class TForm {
     int Scale(int Value) const;
     // Opacity of the whole window, 255 for none; set before the window is created.
     void SetAlphaBlendValue(BYTE Alpha) { AlphaBlendValue_ = Alpha; }
-    // Tab, the arrow keys, Enter (IDOK) and Escape (IDCANCEL) move and press as in a dialog box.
+    // Tab, the arrow keys, Enter and Escape (IDCANCEL) move and press as in a dialog box. Enter
+    // presses the default push button, drawn with the thick border (see DefaultButtonFor).
     void SetDialogKeys(bool DialogKeys) { DialogKeys_ = DialogKeys; }
     bool DialogKeys() const { return DialogKeys_; }
+    // Draws as the default the push button DefaultButtonFor names for the control that has the
+    // focus now. The application calls it after every message of a dialog-keyed form, since the
+    // focus moves only in answer to one; a form whose choice depends on more than the focus
+    // calls it when that changes.
+    void UpdateDefaultButton();
     HBRUSH Brush() const { return Brush_.get(); }
 
     // For the controls: they register while their window exists.
     void AddControl(TControl* Control);
     void RemoveControl(TControl* Control);
+    // For the controls: an id no other control of the form is given.
+    int NewControlId() { return NextControlId_++; }
 
   protected:
     virtual void CreateParams(TCreateParams& Params);
@@ -120,6 +128,11 @@ class TForm {
     // Asked before a close from outside the program; setting CanClose to false refuses it. The
     // program's own Close and the end of the session never ask.
     virtual void FormCloseQuery(bool& /*CanClose*/) {}
+
+    // The push button Enter presses while Focused has the keyboard focus (nullptr: no control
+    // of the form has it). As in a dialog box: a focused push button itself, otherwise the
+    // button with the id IDOK, if there is one.
+    virtual TControl* DefaultButtonFor(TControl* Focused);
 
     // Every message of the window; the base raises the events above.
     virtual LRESULT WindowProc(UINT Message, WPARAM WParam, LPARAM LParam);
@@ -155,7 +168,9 @@ class TForm {
     BYTE AlphaBlendValue_ = 255;
     bool DialogKeys_ = false;
     HWND FocusedControl_ = nullptr;
+    TControl* DefaultButton_ = nullptr;  // drawn as the default
     std::vector<TControl*> Controls_;
+    int NextControlId_ = 100;  // above the ids the system gives a meaning (IDOK ... IDCONTINUE)
 
     bool EventsEnabled_ = false;  // between FormCreate and FormDestroy
     bool Resized_ = false;        // FormResize was raised
