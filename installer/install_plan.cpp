@@ -26,11 +26,15 @@ bool CopyFileReplacing(const std::filesystem::path& Source, const std::filesyste
 
 TInstallResult Install(const std::filesystem::path& SourceFolder,
                        const std::filesystem::path& SystemFolder, const TCopyFile& Copy) {
-    std::error_code ignored;  // a folder that cannot be made shows as the copies into it failing
-    std::filesystem::create_directories(SystemFolder / "PikoraData", ignored);
     TInstallResult result;
+    const bool systemFolderNamed = !SystemFolder.empty() && SystemFolder.is_absolute();
+    if (systemFolderNamed) {
+        std::error_code ignored;  // a folder that cannot be made shows as its copies failing
+        std::filesystem::create_directories(SystemFolder / "PikoraData", ignored);
+    }
     for (const TInstallCopy& copy : InstallCopies(SourceFolder, SystemFolder)) {
-        if (!Copy(copy.Source, copy.Target)) {
+        // Unnamed, the targets would be relative to whatever folder is current: not copied.
+        if (!systemFolderNamed || !Copy(copy.Source, copy.Target)) {
             result.Failed.push_back(copy.Source);
         }
     }

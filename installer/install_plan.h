@@ -33,7 +33,8 @@ using TCopyFile =
 bool CopyFileReplacing(const std::filesystem::path& Source, const std::filesystem::path& Target);
 
 // Creates SystemFolder\PikoraData with its missing parents, then makes every copy, going on
-// after a failed one.
+// after a failed one. A SystemFolder that is empty or relative (the platform could not name
+// the folder) makes nothing and copies nothing: every copy is a failure.
 TInstallResult Install(const std::filesystem::path& SourceFolder,
                        const std::filesystem::path& SystemFolder,
                        const TCopyFile& Copy = CopyFileReplacing);

@@ -246,3 +246,7 @@ void TFlyScreen::FormKeyPress(std::string_view Character) {
         Window_.Close();
     }
 }
+
+void TFlyScreen::FormCloseQuery(bool& CanClose) const {
+    CanClose = !PasswordInForce();
+}

@@ -88,6 +88,9 @@ class TFlyScreen {
     // The key events. Character is the code page 932 bytes of the character typed.
     void FormKeyDown(std::uint16_t Key);
     void FormKeyPress(std::string_view Character);
+    // A close the saver did not ask for (Alt+F4, the window menu's or the task bar's Close):
+    // refused while a password is in force, which only the password may end.
+    void FormCloseQuery(bool& CanClose) const;
 
     TDGCarad& DG() { return *DG_; }
     const TFlySwarm& Flies() const { return *Flies_; }

@@ -196,6 +196,10 @@ void TSetteiDialog::BtnHelpClick() {
     }
 }
 
+bool TSetteiDialog::EnterRegisters(bool PassWordFocused) const {
+    return PassWordFocused && State_.PassWordControlsVisible && State_.PassWordButtonEnabled;
+}
+
 void TSetteiDialog::LblURLClick() {
     if (!Site_.OpenWithShell(MakerAddress_)) {
         Site_.ShowMessage(LinkFailedMessage);

@@ -74,6 +74,11 @@ class TSetteiDialog {
     void LblURLMouseMove() { State_.LinkHot = true; }
     void FormMouseMove() { State_.LinkHot = false; }
 
+    // Whether Enter presses the register button instead of OK: while the password field has
+    // the focus and holds a password the button would register. Otherwise a user who ticks the
+    // box, types and presses Enter would close the dialog with nothing registered.
+    bool EnterRegisters(bool PassWordFocused) const;
+
   private:
     void CheckBoxPassWordClick();
     void EditPassWordChange();

@@ -85,6 +85,12 @@ void TPikoraForm::FormKeyPress(wchar_t& Key) {
     }
 }
 
+void TPikoraForm::FormCloseQuery(bool& CanClose) {
+    if (Screen_) {
+        Screen_->FormCloseQuery(CanClose);
+    }
+}
+
 LRESULT TPikoraForm::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
     if (Message == WM_ERASEBKGND) {
         // Direct3D paints the whole window; erasing it black first would flash between the

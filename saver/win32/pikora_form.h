@@ -64,6 +64,7 @@ class TPikoraForm : public TForm {
     void FormDestroy() override;
     void FormKeyDown(WORD& Key) override;
     void FormKeyPress(wchar_t& Key) override;
+    void FormCloseQuery(bool& CanClose) override;
     LRESULT WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) override;
 
   private:

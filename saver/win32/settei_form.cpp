@@ -169,6 +169,7 @@ void TSetteiForm::ShowState() {
     BtnPassWord_->SetVisible(state.PassWordControlsVisible);
     BtnPassWord_->SetEnabled(state.PassWordButtonEnabled);
     LblURL_->SetFontColor(state.LinkHot ? LinkRed : LinkGreen);
+    UpdateDefaultButton();  // the register button's state can change it
 }
 
 void TSetteiForm::FormMouseMove() {
@@ -181,6 +182,13 @@ void TSetteiForm::ControlMouseMove(TControl& Control) {
         Dialog_->LblURLMouseMove();
         ShowState();
     }
+}
+
+TControl* TSetteiForm::DefaultButtonFor(TControl* Focused) {
+    if (Dialog_ && Dialog_->EnterRegisters(Focused && Focused == EditPassWord_.get())) {
+        return BtnPassWord_.get();
+    }
+    return TForm::DefaultButtonFor(Focused);
 }
 
 void TSetteiForm::FocusPassWord() {

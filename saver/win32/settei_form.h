@@ -23,6 +23,7 @@ class TSetteiForm final : public TForm, private ISetteiDialogSite {
     void FormShow() override;
     void FormMouseMove() override;
     void ControlMouseMove(TControl& Control) override;
+    TControl* DefaultButtonFor(TControl* Focused) override;
 
   private:
     void CreateControls();

@@ -130,6 +130,7 @@ class Control:
     visible: bool
     enabled: bool
     checked: bool
+    default: bool  # a push button drawn as the one Enter presses
     bounds: tuple  # x, y, width, height in the window's client area
     text: str
 
@@ -297,11 +298,12 @@ class WineSession:
         size = lines[0].split()[1]
         controls = []
         for line in lines[1:]:
-            kind, ident, visible, enabled, checked, bounds, text = line.split("\t", 6)
+            kind, ident, visible, enabled, checked, default, bounds, text = line.split("\t", 7)
             text = re.sub(r"\\(.)", lambda m: {"r": "\r", "n": "\n", "t": "\t"}.get(
                 m.group(1), m.group(1)), text)
             controls.append(Control(kind, int(ident), visible == "1", enabled == "1",
-                                    checked == "1", tuple(map(int, bounds.split(","))), text))
+                                    checked == "1", default == "1",
+                                    tuple(map(int, bounds.split(","))), text))
         return {"client": tuple(map(int, size.split("x"))), "controls": controls}
 
     def set_dpi(self, dpi):

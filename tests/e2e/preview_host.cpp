@@ -1,6 +1,6 @@
-// preview-host.exe SAVER RESULTS: plays the screensaver host's part of the preview. It opens a
-// window with a 152 x 112 preview area, starts "SAVER /p <area>" and goes through three steps,
-// adding a line to RESULTS at each:
+// preview-host.exe SAVER RESULTS [WIDTHxHEIGHT]: plays the screensaver host's part of the
+// preview. It opens a window with a preview area of that size (152 x 112 when not given), starts
+// "SAVER /p <area>" and goes through three steps, adding a line to RESULTS at each:
 //   found <width>x<height> style-child=<0|1> at <x>,<y> pictures=<x>,<y>,<w>,<h>;...
 //       the visible child that appeared in the area, the area's place on screen and the
 //       child's own child windows, topmost first, in its client area
@@ -17,15 +17,16 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cwchar>
 #include <memory>
 #include <string>
 
 namespace {
 constexpr int AreaLeft = 10;
 constexpr int AreaTop = 10;
-constexpr int AreaWidth = 152;
-constexpr int AreaHeight = 112;
+constexpr SIZE DefaultArea{152, 112};
 constexpr UINT PollIntervalMs = 200;
 constexpr int PollCount = 50;       // 10 s in all
 constexpr int StepPollCount = 300;  // 60 s for a test to look
@@ -35,6 +36,7 @@ constexpr DWORD SaverEndLimitMs = 10000;
 // Low on the right of the screen, so the snapshot's top left shows only the desktop.
 constexpr int HostLeft = 600;
 constexpr int HostTop = 450;
+constexpr int HostMargin = 2 * AreaLeft;
 constexpr UINT_PTR PollTimer = 1;
 
 struct TKernelHandleDeleter {
@@ -164,6 +166,18 @@ bool PumpUntil(int Polls, TDone Done) {
     return done;
 }
 
+// "WIDTHxHEIGHT", both positive; nothing otherwise.
+bool ParseSize(const wchar_t* Text, SIZE& Size) {
+    int width = 0;
+    int height = 0;
+    wchar_t rest = 0;
+    if (swscanf(Text, L"%dx%d%lc", &width, &height, &rest) != 2 || width <= 0 || height <= 0) {
+        return false;
+    }
+    Size = SIZE{width, height};
+    return true;
+}
+
 bool FileExists(const std::wstring& Path) {
     return GetFileAttributesW(Path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -173,25 +187,30 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     int count = 0;
     const std::unique_ptr<wchar_t*, TLocalDeleter> arguments(
         CommandLineToArgvW(GetCommandLineW(), &count));
-    if (!arguments || count != 3) {
+    if (!arguments || count < 3 || count > 4) {
         return 2;
     }
     const wchar_t* saverPath = arguments.get()[1];
     const wchar_t* resultsPath = arguments.get()[2];
+    SIZE areaSize = DefaultArea;
+    if (count == 4 && !ParseSize(arguments.get()[3], areaSize)) {
+        return 2;
+    }
 
     const TRegisteredClass hostClass(L"PikoraPreviewHost", GetSysColorBrush(COLOR_WINDOW));
     const TRegisteredClass areaClass(L"PikoraPreviewArea",
                                      static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
     const TUniqueWindow host(CreateWindowExW(
         0, L"PikoraPreviewHost", L"Pikora Preview Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, HostLeft,
-        HostTop, 320, 240, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
+        HostTop, std::max(320L, areaSize.cx + HostMargin), std::max(240L, areaSize.cy + HostMargin),
+        nullptr, nullptr, GetModuleHandleW(nullptr), nullptr));
     if (!host) {
         return 2;
     }
     // Owned by the host window: destroyed with it, and not before the saver's child in it.
     const HWND area = CreateWindowExW(
         0, L"PikoraPreviewArea", L"preview area", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, AreaLeft,
-        AreaTop, AreaWidth, AreaHeight, host.get(), nullptr, GetModuleHandleW(nullptr), nullptr);
+        AreaTop, areaSize.cx, areaSize.cy, host.get(), nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!area) {
         return 2;
     }

@@ -1,6 +1,7 @@
 """The preview under Wine, in a host program of ours with a 152 x 112 area: one child window
 covering the area, with the snapshot's picture over all of it and the fly's picture in a fifth
-of it at 20, 20; a second size recomputes both; taking the area away ends the process.
+of it at 20, 20; a second size recomputes both; taking the area away ends the process. An area
+of exactly the form's design size (570 x 328) is laid out all the same.
 
 The pictures are read from the window tree: this Wine does not show a child window of another
 process on the screen (the area stays the host's grey). What they paint is tested natively."""
@@ -46,6 +47,22 @@ class PreviewTest(harness.WineTestCase):
             Path(f"{results}.2").touch()
             self.assertEqual(self.wait_for_line(results, 3), ["ended", "1"],
                              "the preview outlived its area")
+            self.assertEqual(self.session.wait_exit(host, limit=30), 0)
+
+    def test_an_area_of_the_design_size_is_laid_out_too(self):
+        # Placing the form at the size it already has changes nothing the system would report;
+        # the pictures must still leave their design places (16, 8 and 56, 40).
+        with tempfile.TemporaryDirectory() as scratch:
+            results = Path(scratch) / "preview.txt"
+            host = self.session.start(PREVIEW_HOST, harness.wine_path(SAVER),
+                                      harness.wine_path(results), "570x328")
+            found = self.wait_for_line(results, 1)
+            self.assertEqual(found[:3], ["found", "570x328", "style-child=1"], found)
+            self.assertEqual(found[5], "pictures=20,20,114,65;0,0,570,328;")
+            Path(f"{results}.1").touch()
+            self.wait_for_line(results, 2)
+            Path(f"{results}.2").touch()
+            self.assertEqual(self.wait_for_line(results, 3), ["ended", "1"])
             self.assertEqual(self.session.wait_exit(host, limit=30), 0)
 
 

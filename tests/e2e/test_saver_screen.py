@@ -1,7 +1,8 @@
 """The saver as a user sees it under Wine, over a desktop of one known colour: the banner's band
 blends the panel and the letters as their colours say, a fly comes when its timer says and
 lands, moving the mouse onto it makes it leave, and with a password only the password ends the
-run. Screenshots of each step are kept with the artifacts."""
+run: Alt+F4, the window menu's and the task bar's Close are refused then, while the end of the
+session always ends it. Screenshots of each step are kept with the artifacts."""
 
 import shutil
 import struct
@@ -12,6 +13,7 @@ from collections import Counter
 import harness
 
 SAVER = harness.BUILD / "dist" / "vu.scr"
+CLOSE_COMMANDS = harness.BUILD / "tests" / "e2e" / "close-commands.exe"
 WALLPAPER = harness.BUILD / "assets" / "wallpaper.png"
 DESKTOP = harness.DESKTOP_COLOUR
 MIDDLE = harness.SCREEN_HEIGHT // 2
@@ -194,6 +196,52 @@ class SaverScreenTest(harness.WineTestCase):
         self.assertIsNone(saver.poll(), "a key other than the password ended the run")
         self.session.key("Delete")
         self.session.type("fly")
+        self.assertEqual(self.session.wait_exit(saver, limit=10), 0)
+
+    def close_commands(self, how):
+        """Sends the saver window a close as the system would; what close-commands printed."""
+        status, output = self.session.run(CLOSE_COMMANDS, "PikoraForm", how)
+        self.assertEqual(status, 0, f"close-commands {how}: {output}")
+        return dict(line.split(" ", 1) for line in output.splitlines())
+
+    def test_with_a_password_the_window_close_commands_are_refused(self):
+        self.settings("[FlyCount]\nValue=0\n[Dengon]\nUse=0\n[PassWord]\nUse=1\n")
+        (self.data / "record.dat").write_bytes(password_record("fly"))
+        saver = self.start()
+        self.session.key("alt+F4")
+        time.sleep(1)
+        self.session.key("alt+F4")
+        time.sleep(1)
+        self.assertIsNone(saver.poll(), "Alt+F4 ended a run that has a password")
+        for how in ("menu", "taskbar"):
+            self.assertEqual(self.close_commands(how)["sent"], "1", how)
+            time.sleep(1)
+            self.assertIsNone(saver.poll(), f"the {how}'s Close ended a run that has a password")
+        # A session end that was called off leaves the run as it is.
+        self.assertEqual(self.close_commands("cancelled")["agreed"], "1")
+        time.sleep(1)
+        self.assertIsNone(saver.poll(), "a session end that was called off ended the run")
+        self.session.screenshot("close-commands-refused")
+        self.session.type("fly")
+        self.assertEqual(self.session.wait_exit(saver, limit=10), 0)
+
+    def test_without_a_password_a_close_command_ends_the_run(self):
+        self.settings("[FlyCount]\nValue=0\n[Dengon]\nUse=0\n")
+        for close in ("alt+F4", "menu", "taskbar"):
+            with self.subTest(close=close):
+                saver = self.start()
+                if close == "alt+F4":
+                    self.session.key(close)
+                else:
+                    self.close_commands(close)
+                self.assertEqual(self.session.wait_exit(saver, limit=10), 0)
+
+    def test_the_end_of_the_session_ends_the_run_even_with_a_password(self):
+        self.settings("[FlyCount]\nValue=0\n[Dengon]\nUse=0\n[PassWord]\nUse=1\n")
+        (self.data / "record.dat").write_bytes(password_record("fly"))
+        saver = self.start()
+        answer = self.close_commands("session")
+        self.assertEqual(answer["agreed"], "1", "the saver held the session end up")
         self.assertEqual(self.session.wait_exit(saver, limit=10), 0)
 
 

@@ -1,6 +1,7 @@
 """The settings dialog under Wine, driven by the keyboard as a user would: the choices OK
 writes, Cancel and closing that write nothing, a password registered and then asked for by the
-saver, the read-me opened by the help button, and the dialog at 96 and 192 DPI and in a locale
+saver, Enter registering a password typed into its field (the default button following the
+focus), the read-me opened by the help button, and the dialog at 96 and 192 DPI and in a locale
 that is not Japanese. Screenshots of each are kept with the artifacts."""
 
 import shutil
@@ -139,6 +140,54 @@ class SettingsDialogTest(harness.WineTestCase):
         self.session.key("Delete")  # starts the password again after a wrong letter
         self.session.type("fly")
         self.assertEqual(self.session.wait_exit(saver, limit=10), 0)
+
+    def defaults(self):
+        """The captions of the buttons drawn as the default one."""
+        return [c.text for c in self.controls()["controls"] if c.default]
+
+    def test_enter_in_the_password_field_registers_and_elsewhere_presses_ok(self):
+        dialog = self.open_dialog()
+        self.assertEqual(self.defaults(), ["OK"])
+        self.session.key(*["Tab"] * 5, "space")  # the box's click puts the focus in the field
+        self.assertEqual(self.defaults(), ["OK"], "登録 is the default with nothing to register")
+        self.session.type("fly")
+        self.assertEqual(self.defaults(), ["登録"])
+        self.session.screenshot("password-field-default-button")
+        self.session.key("Return")
+        time.sleep(0.5)
+        self.assertIsNone(dialog.poll(), "Enter closed the dialog instead of registering")
+        self.assertEqual(decode_record((self.data / "record.dat").read_bytes()), "fly")
+        self.assertFalse((self.data / "Settei.ini").exists())
+        self.assertFalse(self.control("登録").enabled)
+        self.assertEqual(self.defaults(), ["OK"])
+        self.session.screenshot("password-registered-by-enter")
+        self.session.key("Return")
+        self.assertClosed(dialog)
+        self.assertEqual((self.data / "Settei.ini").read_bytes(),
+                         settings_bytes(3, 1, DEFAULT_MESSAGE, 1))
+
+    def test_the_default_button_follows_the_focus(self):
+        dialog = self.open_dialog()
+        self.session.key(*["Tab"] * 5, "space")
+        self.session.type("bee")
+        # A focused push button is the default; elsewhere OK is, but in the password field.
+        for keys, default in ((["shift+Tab"], "OK"),  # the password box
+                              (["Tab"], "登録"),  # the field
+                              (["Tab"], "登録"),  # the button itself
+                              (["Tab"], "ヘルプの表示"),
+                              (["shift+Tab"] * 3, "OK"),  # the password box again
+                              (["shift+Tab"] * 2, "キャンセル")):
+            self.session.key(*keys)
+            self.assertEqual(self.defaults(), [default], keys)
+        self.session.screenshot("cancel-focused-default-button")
+        self.session.key("Tab")  # the board's box
+        self.assertEqual(self.defaults(), ["OK"])
+        # Enter away from the field leaves the typed password unregistered, as OK always has.
+        self.session.key("Return")
+        self.assertClosed(dialog)
+        self.assertFalse((self.data / "record.dat").exists())
+        self.assertEqual((self.data / "Settei.ini").read_bytes(),
+                         settings_bytes(3, 1, DEFAULT_MESSAGE, 0))
 
     def test_help_opens_the_read_me_or_says_it_cannot(self):
         dialog = self.open_dialog()

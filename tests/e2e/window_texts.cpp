@@ -2,8 +2,10 @@
 // window called TITLE (UTF-8 on the command line as the shell gives it) and writes, in UTF-8,
 // one line for the window and one for each of its descendants:
 //   window <client width>x<client height>
-//   <class>\t<id>\t<visible 0|1>\t<enabled 0|1>\t<checked 0|1>\t<x>,<y>,<width>,<height>\t<text>
-// positions in the window's client area. Exit status 1 when there is no such window.
+//   <class>\t<id>\t<visible 0|1>\t<enabled 0|1>\t<checked 0|1>\t<default 0|1>\t
+//   <x>,<y>,<width>,<height>\t<text>
+// positions in the window's client area; default is 1 for a push button drawn as the default. Exit
+// status 1 when there is no such window.
 
 #include <windows.h>
 
@@ -71,13 +73,16 @@ BOOL CALLBACK Describe(HWND Child, LPARAM Data) {
     MapWindowPoints(HWND_DESKTOP, top, reinterpret_cast<POINT*>(&bounds), 2);
     const LONG style = GetWindowLongW(Child, GWL_STYLE);
     DWORD_PTR checked = 0;
+    bool isDefault = false;
     if (std::wstring(className) == L"Button") {
         SendMessageTimeoutW(Child, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 2000, &checked);
+        isDefault = (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
     }
-    std::printf("%s\t%d\t%d\t%d\t%d\t%ld,%ld,%ld,%ld\t%s\n", Utf8(className).c_str(),
+    std::printf("%s\t%d\t%d\t%d\t%d\t%d\t%ld,%ld,%ld,%ld\t%s\n", Utf8(className).c_str(),
                 GetDlgCtrlID(Child), (style & WS_VISIBLE) ? 1 : 0, (style & WS_DISABLED) ? 0 : 1,
-                checked == BST_CHECKED ? 1 : 0, bounds.left, bounds.top, bounds.right - bounds.left,
-                bounds.bottom - bounds.top, Escaped(Utf8(TextOf(Child))).c_str());
+                checked == BST_CHECKED ? 1 : 0, isDefault ? 1 : 0, bounds.left, bounds.top,
+                bounds.right - bounds.left, bounds.bottom - bounds.top,
+                Escaped(Utf8(TextOf(Child))).c_str());
     return TRUE;
 }
 }  // namespace

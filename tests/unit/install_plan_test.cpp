@@ -27,6 +27,20 @@ class InstallPlan : public testing::Test {
     TScratchFolder Scratch;
 };
 
+// The process's current folder for a test's while.
+class TCurrentFolder {
+  public:
+    explicit TCurrentFolder(const fs::path& Folder) : Before_(fs::current_path()) {
+        fs::current_path(Folder);
+    }
+    ~TCurrentFolder() { fs::current_path(Before_); }
+    TCurrentFolder(const TCurrentFolder&) = delete;
+    TCurrentFolder& operator=(const TCurrentFolder&) = delete;
+
+  private:
+    fs::path Before_;
+};
+
 TEST_F(InstallPlan, CopiesTheThreeFilesAndReplacesThemTheSecondTime) {
     EXPECT_TRUE(Install(Source(), System()).Succeeded());
     EXPECT_EQ(Installed("vu.scr"), "saver");
@@ -78,6 +92,30 @@ TEST_F(InstallPlan, ATargetThatCannotBeWrittenIsAFailure) {
     EXPECT_EQ(
         Install(Source(), System()).Failed,
         (std::vector<fs::path>{Source() / "PikoraData" / "Pikora.qda", Source() / "ReadMe.txt"}));
+}
+
+TEST_F(InstallPlan, ASystemFolderThatIsNotNamedCopiesNothingAndFailsEveryFile) {
+    // Relative targets would land beside whatever folder is current: here, an empty one.
+    const fs::path current = Scratch.Path() / "current";
+    fs::create_directories(current);
+    const TCurrentFolder inCurrent(current);
+    for (const fs::path& system :
+         {fs::path(), fs::path("system32"), fs::path("windows/system32")}) {
+        SCOPED_TRACE(system.string());
+        int copies = 0;
+        const TInstallResult result =
+            Install(Source(), system, [&](const fs::path& From, const fs::path& To) {
+                ++copies;
+                return CopyFileReplacing(From, To);
+            });
+        EXPECT_EQ(copies, 0);
+        EXPECT_EQ(result.Failed,
+                  (std::vector<fs::path>{Source() / "PikoraData" / "Pikora.qda",
+                                         Source() / "ReadMe.txt", Source() / "vu.scr"}));
+        EXPECT_EQ(InstallFailedMessage(result).rfind("ピコラのインストールに失敗しました。\r", 0),
+                  0U);
+        EXPECT_TRUE(fs::is_empty(current));
+    }
 }
 
 TEST(InstallMessages, LinesAreSeparatedByOneCarriageReturn) {

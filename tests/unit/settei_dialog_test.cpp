@@ -307,6 +307,26 @@ TEST_F(SetteiDialog, HelpAndLinkAskTheShellAndReportItsFailure) {
     EXPECT_EQ(Site.Closed, 0);
 }
 
+TEST_F(SetteiDialog, EnterRegistersOnlyAPasswordTypedIntoTheFocusedField) {
+    TSetteiDialog& dialog = Open();
+    EXPECT_FALSE(dialog.EnterRegisters(true)) << "the field is hidden";
+    dialog.SetUsePassWord(true);
+    EXPECT_FALSE(dialog.EnterRegisters(true)) << "nothing typed";
+    dialog.SetPassWordText("a b");
+    EXPECT_FALSE(dialog.EnterRegisters(true)) << "no password";
+    dialog.SetPassWordText("fly");
+    EXPECT_TRUE(dialog.EnterRegisters(true));
+    EXPECT_FALSE(dialog.EnterRegisters(false)) << "the focus elsewhere";
+
+    dialog.BtnPassWordClick();
+    EXPECT_EQ(RegisteredPassWord(), "fly");
+    EXPECT_FALSE(dialog.EnterRegisters(true)) << "the row of masks is no password";
+    dialog.SetPassWordText("bee");
+    EXPECT_TRUE(dialog.EnterRegisters(true));
+    dialog.SetUsePassWord(false);
+    EXPECT_FALSE(dialog.EnterRegisters(true)) << "the field is hidden again";
+}
+
 TEST_F(SetteiDialog, LinkTurnsHotOnTheLinkAndBackOnTheForm) {
     TSetteiDialog& dialog = Open();
     dialog.LblURLMouseMove();

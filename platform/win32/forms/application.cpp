@@ -127,6 +127,9 @@ void TApplication::Dispatch(const MSG& Message) {
         for (const auto& form : Forms_) {
             MSG message = Message;
             if (form->Handle() == root && form->DialogKeys() && IsDialogMessageW(root, &message)) {
+                // The message may have moved the focus, and the system's handling of the dialog
+                // keys takes the default's look off buttons: the form's choice is drawn again.
+                form->UpdateDefaultButton();
                 return;
             }
         }
@@ -173,14 +176,30 @@ LRESULT CALLBACK TApplication::ApplicationWindowProc(HWND Window, UINT Message, 
                           reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
     auto* application = PointerFromInteger<TApplication*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
-    // Closing the task-bar button closes the main form.
-    if (Message == WM_CLOSE && application) {
-        if (application->MainForm_) {
-            application->MainForm_->Close();
-        } else {
-            application->Terminate();
-        }
-        return 0;
+    switch (Message) {
+        case WM_CLOSE:
+            // The task-bar button's Close asks the main form, as the form's own Close command
+            // does.
+            if (!application) {
+                break;
+            }
+            if (application->MainForm_) {
+                application->MainForm_->RequestClose();
+            } else {
+                application->Terminate();
+            }
+            return 0;
+        case WM_QUERYENDSESSION:
+            return TRUE;  // the program never holds up the end of the session
+        case WM_ENDSESSION:
+            // The window behind the task-bar button hears of it even when no form is a
+            // top-level window (a preview lives inside the host's window).
+            if (WParam && application) {
+                application->Terminate();
+            }
+            return 0;
+        default:
+            break;
     }
     return DefWindowProcW(Window, Message, WParam, LParam);
 }

@@ -25,6 +25,17 @@ DWORD BorderExStyleBits(TFormBorderStyle BorderStyle) {
     return BorderStyle == bsDialog ? WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE : 0;
 }
 
+bool IsPushButton(HWND Window) {
+    return (SendMessageW(Window, WM_GETDLGCODE, 0, 0) &
+            (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
+}
+
+// Changes only the button's kind, keeping the rest of its style.
+void SetPushButtonKind(HWND Button, DWORD Kind) {
+    const auto style = static_cast<DWORD>(GetWindowLongW(Button, GWL_STYLE));
+    SendMessageW(Button, BM_SETSTYLE, (style & 0xFFFF & ~BS_TYPEMASK) | Kind, TRUE);
+}
+
 TUniqueBrush MakeBrush(COLORREF Color) {
     TUniqueBrush brush(CreateSolidBrush(Color));
     if (!brush) {
@@ -101,9 +112,15 @@ void TForm::DestroyHandle() {
 void TForm::Show() {
     if (Handle_ && !Visible()) {
         if (EventsEnabled_) {
+            // Placed at the size it was made with, the window had no size change to report.
+            if (!Resized_) {
+                Resized_ = true;
+                FormResize();
+            }
             FormShow();
         }
         ShowWindow(Handle_, SW_SHOW);
+        UpdateDefaultButton();
     }
 }
 
@@ -118,6 +135,16 @@ void TForm::Close() {
         Application_.Terminate();
     }
     Hide();
+}
+
+void TForm::RequestClose() {
+    bool canClose = true;
+    if (EventsEnabled_) {
+        FormCloseQuery(canClose);
+    }
+    if (canClose) {
+        Close();
+    }
 }
 
 bool TForm::Visible() const {
@@ -222,6 +249,38 @@ void TForm::AddControl(TControl* Control) {
 
 void TForm::RemoveControl(TControl* Control) {
     Controls_.erase(std::remove(Controls_.begin(), Controls_.end(), Control), Controls_.end());
+    if (DefaultButton_ == Control) {
+        DefaultButton_ = nullptr;
+    }
+}
+
+TControl* TForm::DefaultButtonFor(TControl* Focused) {
+    if (Focused && IsPushButton(Focused->Handle())) {
+        return Focused;
+    }
+    return ControlOf(nullptr, IDOK);
+}
+
+// Our forms are not dialog boxes, so the system's dialog manager does not move the default;
+// the form does, as the dialog manager would. Every push button's look is set, not only the
+// last default's: the system's handling of the dialog keys takes the look off buttons by itself.
+void TForm::UpdateDefaultButton() {
+    if (!Handle_ || !DialogKeys_) {
+        return;
+    }
+    const HWND focus = GetFocus();
+    DefaultButton_ =
+        DefaultButtonFor(focus && IsChild(Handle_, focus) ? ControlOf(focus, 0) : nullptr);
+    for (TControl* control : Controls_) {
+        const HWND button = control->Handle();
+        if (!IsPushButton(button)) {
+            continue;
+        }
+        const DWORD kind = control == DefaultButton_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        if ((static_cast<DWORD>(GetWindowLongW(button, GWL_STYLE)) & BS_TYPEMASK) != kind) {
+            SetPushButtonKind(button, kind);
+        }
+    }
 }
 
 TControl* TForm::ControlOf(HWND Window, int Id) const {
@@ -328,6 +387,7 @@ LRESULT TForm::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
         }
         case WM_SIZE:
             if (EventsEnabled_) {
+                Resized_ = true;
                 FormResize();
             }
             break;
@@ -354,6 +414,13 @@ LRESULT TForm::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
                     PointerFromInteger<HWND>(static_cast<uintptr_t>(LParam)), LOWORD(WParam))) {
                 control->Command(HIWORD(WParam));
                 return 0;
+            }
+            break;
+        case DM_GETDEFID:
+            // Asked by the dialog keys when Enter is pressed outside a push button.
+            UpdateDefaultButton();
+            if (DefaultButton_) {
+                return MAKELRESULT(DefaultButton_->Id(), DC_HASDEFID);
             }
             break;
         case WM_CTLCOLORSTATIC:
@@ -408,7 +475,18 @@ LRESULT TForm::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
             }
             break;
         case WM_CLOSE:
-            Close();
+            // Sent by the system (Alt+F4, the window menu); the program's own Close never sends it.
+            RequestClose();
+            return 0;
+        case WM_QUERYENDSESSION:
+            // A form never holds up the end of the session.
+            return TRUE;
+        case WM_ENDSESSION:
+            // The session ends: the program ends with it, whatever a form would refuse. The loop
+            // ends once the current message or frame is done, and the forms go as on any exit.
+            if (WParam) {
+                Application_.Terminate();
+            }
             return 0;
         case WM_DESTROY:
             if (EventsEnabled_) {

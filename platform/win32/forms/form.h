@@ -60,6 +60,9 @@ class TForm {
     void Hide();
     // Hides the form; closing the main form also ends the application's message loop.
     void Close();
+    // A close asked for from outside the program (Alt+F4, the window menu's or the task bar's
+    // Close): closes unless FormCloseQuery refuses.
+    void RequestClose();
 
     void SetBounds(int Left, int Top, int Width, int Height);
     int Left() const;
@@ -87,19 +90,28 @@ class TForm {
     int Scale(int Value) const;
     // Opacity of the whole window, 255 for none; set before the window is created.
     void SetAlphaBlendValue(BYTE Alpha) { AlphaBlendValue_ = Alpha; }
-    // Tab, the arrow keys, Enter (IDOK) and Escape (IDCANCEL) move and press as in a dialog box.
+    // Tab, the arrow keys, Enter and Escape (IDCANCEL) move and press as in a dialog box. Enter
+    // presses the default push button, drawn with the thick border (see DefaultButtonFor).
     void SetDialogKeys(bool DialogKeys) { DialogKeys_ = DialogKeys; }
     bool DialogKeys() const { return DialogKeys_; }
+    // Draws as the default the push button DefaultButtonFor names for the control that has the
+    // focus now. The application calls it after every message of a dialog-keyed form, since the
+    // focus moves only in answer to one; a form whose choice depends on more than the focus
+    // calls it when that changes.
+    void UpdateDefaultButton();
     HBRUSH Brush() const { return Brush_.get(); }
 
     // For the controls: they register while their window exists.
     void AddControl(TControl* Control);
     void RemoveControl(TControl* Control);
+    // For the controls: an id no other control of the form is given.
+    int NewControlId() { return NextControlId_++; }
 
   protected:
     virtual void CreateParams(TCreateParams& Params);
 
-    // Events. FormResize and the key events are raised only from FormCreate on.
+    // Events. FormResize and the key events are raised only from FormCreate on; FormResize at
+    // least once before the form is first shown, even when its placement kept the size it had.
     virtual void FormCreate() {}
     // Just before the window becomes visible.
     virtual void FormShow() {}
@@ -113,6 +125,14 @@ class TForm {
     virtual void FormKeyDown(WORD& /*Key*/) {}
     // Only key presses that yield a character (WM_CHAR) raise it.
     virtual void FormKeyPress(wchar_t& /*Key*/) {}
+    // Asked before a close from outside the program; setting CanClose to false refuses it. The
+    // program's own Close and the end of the session never ask.
+    virtual void FormCloseQuery(bool& /*CanClose*/) {}
+
+    // The push button Enter presses while Focused has the keyboard focus (nullptr: no control
+    // of the form has it). As in a dialog box: a focused push button itself, otherwise the
+    // button with the id IDOK, if there is one.
+    virtual TControl* DefaultButtonFor(TControl* Focused);
 
     // Every message of the window; the base raises the events above.
     virtual LRESULT WindowProc(UINT Message, WPARAM WParam, LPARAM LParam);
@@ -148,8 +168,11 @@ class TForm {
     BYTE AlphaBlendValue_ = 255;
     bool DialogKeys_ = false;
     HWND FocusedControl_ = nullptr;
+    TControl* DefaultButton_ = nullptr;  // drawn as the default
     std::vector<TControl*> Controls_;
+    int NextControlId_ = 100;  // above the ids the system gives a meaning (IDOK ... IDCONTINUE)
 
     bool EventsEnabled_ = false;  // between FormCreate and FormDestroy
+    bool Resized_ = false;        // FormResize was raised
     bool Destroying_ = false;     // DestroyHandle is on its way
 };

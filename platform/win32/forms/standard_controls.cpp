@@ -44,7 +44,7 @@ void TLabel::Command(WORD Code) {
 TButton::TButton(TForm& Parent, std::wstring_view Caption, TDesignBounds Bounds, TControlFont Font,
                  int Id)
     : TControl(Parent, L"BUTTON", Caption, WS_VISIBLE | Tabbed | BS_PUSHBUTTON, 0, Bounds,
-               std::move(Font), Id) {}
+               std::move(Font), Id != 0 ? Id : Parent.NewControlId()) {}
 
 void TButton::Command(WORD Code) {
     if (Code == BN_CLICKED && OnClick) {

@@ -29,7 +29,9 @@ class TLabel final : public TControl {
 
 class TButton final : public TControl {
   public:
-    // Id IDOK and IDCANCEL also answer Enter and Escape in the form.
+    // Id IDCANCEL also answers Escape in the form, and IDOK Enter where no other button is the
+    // default (TForm::DefaultButtonFor). Without an Id the button gets one of its own, by which
+    // the form names it as the default.
     TButton(TForm& Parent, std::wstring_view Caption, TDesignBounds Bounds, TControlFont Font,
             int Id = 0);
     void Command(WORD Code) override;

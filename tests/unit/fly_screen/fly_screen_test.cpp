@@ -432,16 +432,21 @@ TEST_F(TFlyScreenTest, WhileTheDeviceIsLostTheFliesMoveAndThePictureComesBackAft
     EXPECT_EQ(PixelsUnlikeTheDesktop(), 0);
 }
 
-// The keys a user presses, in order: a key-down with its virtual-key code, or a character.
+// What a user does, in order: a key-down with its virtual-key code, a character, or a close
+// command of the window (Alt+F4, the window menu's or the task bar's Close).
 struct TKey {
     std::uint16_t Down = 0;
     std::string Character;
+    bool CloseCommand = false;
 };
 TKey Down(std::uint16_t Code) {
-    return TKey{Code, ""};
+    return TKey{Code, "", false};
 }
 TKey Press(std::string Character) {
-    return TKey{0, std::move(Character)};
+    return TKey{0, std::move(Character), false};
+}
+TKey CloseCommand() {
+    return TKey{0, "", true};
 }
 
 struct TLeavingCase {
@@ -459,12 +464,17 @@ TEST_P(TFlyScreenLeavingTest, OnlyTheRightKeysEndTheRun) {
     TFlyScreen& screen = Start(c.Setup);
     int closedAfter = 0;
     for (std::size_t i = 0; i < c.Keys.size(); ++i) {
-        if (c.Keys[i].Down != 0) {
+        // A close command closes the window itself, unless the saver refuses it.
+        bool commandCloses = false;
+        if (c.Keys[i].CloseCommand) {
+            commandCloses = true;
+            screen.FormCloseQuery(commandCloses);
+        } else if (c.Keys[i].Down != 0) {
             screen.FormKeyDown(c.Keys[i].Down);
         } else {
             screen.FormKeyPress(c.Keys[i].Character);
         }
-        if (Window().Closes > 0 && closedAfter == 0) {
+        if ((commandCloses || Window().Closes > 0) && closedAfter == 0) {
             closedAfter = static_cast<int>(i) + 1;
         }
     }
@@ -510,7 +520,16 @@ INSTANTIATE_TEST_SUITE_P(
                      {Press("q")},
                      1},
         TLeavingCase{
-            "ARecordWithTheSwitchOffMeansNoPassword", WithPassword("abc", false), {Press("q")}, 1}),
+            "ARecordWithTheSwitchOffMeansNoPassword", WithPassword("abc", false), {Press("q")}, 1},
+        TLeavingCase{"ACloseCommand", NoBanner(), {CloseCommand()}, 1},
+        TLeavingCase{"CloseCommandsDoNotEndAPasswordRun",
+                     WithPassword("abc"),
+                     {CloseCommand(), Press("a"), CloseCommand(), Press("b"), Press("c")},
+                     5},
+        TLeavingCase{"ACloseCommandWithTheSwitchOff",
+                     WithPassword("abc", false),
+                     {CloseCommand(), Press("q")},
+                     1}),
     [](const testing::TestParamInfo<TLeavingCase>& Info) { return Info.param.Name; });
 
 TEST_F(TFlyScreenTest, AKeyPressedInsideAFrameEndsTheRunAndTheFrameIsStillPresented) {
