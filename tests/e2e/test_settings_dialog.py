@@ -247,6 +247,12 @@ class SettingsDialogTest(harness.WineTestCase):
         self.assertEqual(before, ["10,20,80,30", "font=-13"])
         self.assertEqual(after, ["20,40,160,60", "font=-26"])
 
+    def test_an_exception_in_a_window_procedure_reaches_the_program(self):
+        # Not lost between the system's frames: the saver's start-up catches it and says why.
+        status, output = self.session.run(
+            harness.BUILD / "tests" / "e2e" / "forms-exception-check.exe")
+        self.assertEqual((status, output), (0, "caught: thrown in the window procedure\n"))
+
     def test_the_link_turns_red_under_the_mouse_and_green_again_off_it(self):
         self.open_dialog()
         window = self.session.wait_for_window(TITLE)

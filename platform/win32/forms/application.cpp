@@ -127,6 +127,7 @@ void TApplication::Dispatch(const MSG& Message) {
         for (const auto& form : Forms_) {
             MSG message = Message;
             if (form->Handle() == root && form->DialogKeys() && IsDialogMessageW(root, &message)) {
+                RethrowKeptException();
                 // The message may have moved the focus, and the system's handling of the dialog
                 // keys takes the default's look off buttons: the form's choice is drawn again.
                 form->UpdateDefaultButton();
@@ -136,6 +137,20 @@ void TApplication::Dispatch(const MSG& Message) {
     }
     TranslateMessage(&Message);
     DispatchMessageW(&Message);
+    RethrowKeptException();
+}
+
+void TApplication::KeepException(std::exception_ptr Exception) {
+    // The first one tells what went wrong; what follows from it adds nothing.
+    if (!KeptException_) {
+        KeptException_ = std::move(Exception);
+    }
+}
+
+void TApplication::RethrowKeptException() {
+    if (KeptException_) {
+        std::rethrow_exception(std::exchange(KeptException_, nullptr));
+    }
 }
 
 void TApplication::Idle(bool& Done) {

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -66,6 +67,12 @@ class TApplication {
     // false is raised again at once, otherwise the loop waits for the next message.
     std::function<void(bool& Done)> OnIdle;
 
+    // For the window procedures: an exception must not unwind through the system's frames
+    // between DispatchMessage and them (what it does there differs between systems, and on some
+    // it is swallowed). The procedure keeps it here and returns; the dispatch that called it
+    // throws it again in our own frames, so it reaches the program's catch with its text.
+    void KeepException(std::exception_ptr Exception);
+
     // For the forms: one registration per class name, shared while windows of it exist.
     std::shared_ptr<TWindowClass> AcquireWindowClass(const std::wstring& Name, WNDPROC WindowProc);
 
@@ -75,6 +82,7 @@ class TApplication {
     void RemoveEvents(TApplicationEvents* Events);
 
     void Dispatch(const MSG& Message);
+    void RethrowKeptException();
     void Idle(bool& Done);
     static LRESULT CALLBACK ApplicationWindowProc(HWND Window, UINT Message, WPARAM WParam,
                                                   LPARAM LParam);
@@ -88,4 +96,5 @@ class TApplication {
     TForm* MainForm_ = nullptr;
     std::vector<TApplicationEvents*> Events_;
     bool Terminated_ = false;
+    std::exception_ptr KeptException_;
 };

@@ -366,7 +366,13 @@ LRESULT CALLBACK TForm::StaticWindowProc(HWND Window, UINT Message, WPARAM WPara
         form->WindowDestroyed();
         return DefWindowProcW(Window, Message, WParam, LParam);
     }
-    return form->WindowProc(Message, WParam, LParam);
+    try {
+        return form->WindowProc(Message, WParam, LParam);
+    } catch (...) {
+        // Carried across the system's frames to the dispatch (TApplication::KeepException).
+        form->Application_.KeepException(std::current_exception());
+        return 0;
+    }
 }
 
 void TForm::WindowDestroyed() {
