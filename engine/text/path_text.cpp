@@ -40,8 +40,7 @@ std::u32string CodePointsFromNative(const std::basic_string<TNativeChar>& Native
 template <typename TNativeChar>
 std::string Utf8FromNative(const std::basic_string<TNativeChar>& Native) {
     if constexpr (sizeof(TNativeChar) == sizeof(char16_t)) {
-        return Utf8FromCodePoints(
-            CodePointsFromUtf16(std::u16string(Native.begin(), Native.end())));
+        return Utf8FromCodePoints(CodePointsFromNative(Native));
     } else {
         return std::string(Native.begin(), Native.end());
     }

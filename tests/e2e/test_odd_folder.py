@@ -22,9 +22,13 @@ class OddFolderTest(harness.WineTestCase):
     artifacts = "odd-folder"
 
     def setUp(self):
+        # Laid out as the installer lays the files out, the read-me beside the archive.
         self.folder = self.fresh_folder(FOLDER)
-        shutil.copytree(DIST, self.folder, dirs_exist_ok=True)
+        (self.folder / "PikoraData").mkdir()
         self.saver = self.folder / "vu.scr"
+        shutil.copy2(DIST / "vu.scr", self.saver)
+        for name in ("PikoraData/Pikora.qda", "ReadMe.txt"):
+            shutil.copy2(DIST / name, self.folder / "PikoraData" / Path(name).name)
         self.data = self.session.documents_folder() / "ソラマメ舎" / "PikoraData"
         shutil.rmtree(self.data.parent, ignore_errors=True)
         self.addCleanup(shutil.rmtree, self.data.parent, ignore_errors=True)
@@ -33,6 +37,8 @@ class OddFolderTest(harness.WineTestCase):
         self.data.mkdir(parents=True)
         (self.data / "Settei.ini").write_bytes(b"[FlyCount]\r\nValue=1\r\n[Dengon]\r\nUse=0\r\n")
         self.session.move_mouse(harness.SCREEN_WIDTH - 1, harness.SCREEN_HEIGHT - 1)
+        # The saver shows the desktop as it was: only on a bare one is a fly all that differs.
+        self.assertIsNone(self.session.screenshot().box_unlike(DESKTOP), "the desktop is not bare")
         saver = self.session.start(self.saver, "/s")
         self.assertIsNotNone(self.session.wait_for_window("PikoraForm"), "no saver window")
         # The fly waits 5 to 25 s, then flies in for 2 s and lands. A saver that cannot read its
@@ -57,15 +63,20 @@ class OddFolderTest(harness.WineTestCase):
         self.assertEqual(self.session.wait_exit(saver), 0)
 
     def test_help_opens_the_read_me(self):
-        dialog = self.session.start(self.saver, "/c")
-        self.assertIsNotNone(self.session.wait_for_window(TITLE), "no settings dialog")
-        time.sleep(0.5)
-        self.session.key(*["Tab"] * 6, "space")  # the password controls are hidden: help is next
-        self.assertIsNotNone(self.wait_for_window_containing("ReadMe.txt"), "no read-me window")
-        self.session.screenshot("read-me")
-        self.assertIsNone(self.session.wait_for_window("ピコラ", limit=1),
-                          "the dialog said it could not show the read-me")
-        self.assertIsNone(dialog.poll())
+        # A session of its own: the text editor the shell starts is no program of the session's,
+        # and only the end of the session's Wine takes it away again.
+        with harness.WineSession(harness.PREFIX, artifacts=harness.ARTIFACTS / self.artifacts) \
+                as session:
+            dialog = session.start(self.saver, "/c")
+            self.assertIsNotNone(session.wait_for_window(TITLE), "no settings dialog")
+            time.sleep(0.5)
+            session.key(*["Tab"] * 6, "space")  # the password controls are hidden: help is next
+            self.assertIsNotNone(self.wait_for_window_containing(session, "ReadMe.txt"),
+                                 "no read-me window")
+            session.screenshot("read-me")
+            self.assertIsNone(session.wait_for_window("ピコラ", limit=1),
+                              "the dialog said it could not show the read-me")
+            self.assertIsNone(dialog.poll())
 
     def test_the_preview_works(self):
         with tempfile.TemporaryDirectory() as scratch:
@@ -84,10 +95,11 @@ class OddFolderTest(harness.WineTestCase):
                              "the preview outlived its area")
             self.assertEqual(self.session.wait_exit(host, limit=30), 0)
 
-    def wait_for_window_containing(self, part, limit=30):
+    @staticmethod
+    def wait_for_window_containing(session, part, limit=30):
         deadline = time.monotonic() + limit
         while time.monotonic() < deadline:
-            for window in self.session.visible_windows():
+            for window in session.visible_windows():
                 if part in window.name:
                     return window
             time.sleep(0.25)
