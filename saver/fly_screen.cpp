@@ -4,10 +4,8 @@
 
 #include "cp932.h"
 #include "dg_pixel_format.h"
-#include "path_text.h"
 #include "saver_settings.h"
 #include "sx_vertex.h"
-#include "text_conversion.h"
 
 namespace {
 
@@ -68,9 +66,9 @@ void TFlyScreen::LoadFlyImage(TDGTexture& Texture, const char* Entry) {
 }
 
 void TFlyScreen::FormCreate(const TFlyScreenFolders& Folders, std::uint64_t Seed) {
-    // Names reach the device layer as code page 932 text, as the settings' texts do.
-    ArchiveName_ = Cp932FromUtf8(
-        Utf8FromPath((Folders.Program / "PikoraData" / "Pikora.qda").make_preferred()));
+    // A path all the way to the file system: a program folder may hold letters that code page
+    // 932 lacks, and only the log shows the name as text.
+    ArchiveName_ = (Folders.Program / "PikoraData" / "Pikora.qda").make_preferred();
 
     // The desktop as it is, before the window covers it.
     Screen_ = Window_.ScreenSize();

@@ -114,7 +114,7 @@ class TFlyScreen {
     IClock& Clock_;
     ICursor& Cursor_;
     std::unique_ptr<TDGCarad> DG_;
-    std::string ArchiveName_;
+    std::filesystem::path ArchiveName_;
     TSize Screen_{};
     std::unique_ptr<TSXScene> Scene_;
     std::unique_ptr<TSXTextWriter> TextWriter_;

@@ -189,9 +189,7 @@ void TSetteiDialog::BtnCancelClick() {
 }
 
 void TSetteiDialog::BtnHelpClick() {
-    const std::filesystem::path readMe = ProgramFolder_ / "PikoraData" / "ReadMe.txt";
-    const auto utf8 = readMe.u8string();
-    if (!Site_.OpenWithShell(std::string(utf8.begin(), utf8.end()))) {
+    if (!Site_.OpenFileWithShell(ProgramFolder_ / "PikoraData" / "ReadMe.txt")) {
         Site_.ShowMessage(HelpFailedMessage);
     }
 }

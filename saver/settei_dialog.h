@@ -27,9 +27,10 @@ class ISetteiDialogSite {
     virtual void ShowError(std::string_view Utf8) = 0;
     // A plain message box with an OK button (UTF-8).
     virtual void ShowMessage(std::string_view Utf8) = 0;
-    // Asks the shell to open a document or an address (UTF-8) with the verb "open"; false when
-    // the shell reports a failure.
+    // Ask the shell to open an address (UTF-8), or a file by its path as the file system has
+    // it, with the verb "open"; false when the shell reports a failure.
     virtual bool OpenWithShell(const std::string& Utf8Target) = 0;
+    virtual bool OpenFileWithShell(const std::filesystem::path& File) = 0;
     // Closes the dialog, which ends the program.
     virtual void CloseDialog() = 0;
 };

@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <fstream>
+#include <optional>
 #include <system_error>
 #include <utility>
 
+#include "new_file.h"
 #include "path_text.h"
 #include "settings_error.h"
 
@@ -25,12 +27,14 @@ std::string ReasonOf(int Error, const char* Otherwise) {
                          "\" に書き込めませんでした: " + Reason);
 }
 
-// Removes the temporary file it watches unless the write got as far as the rename.
+// The temporary file of one write, made anew. Once made it is ours: it is closed, and removed
+// again unless the write got as far as the rename. A name it could not make stays as it was.
 class TTemporaryFile {
   public:
-    explicit TTemporaryFile(fs::path Path) : Path_(std::move(Path)) {}
+    explicit TTemporaryFile(fs::path Path) : Path_(std::move(Path)), File_(Path_) {}
     ~TTemporaryFile() {
-        if (!Kept_) {
+        File_.Close();  // first: an open file cannot be removed on every system
+        if (File_.State() == nfMade && !Kept_) {
             std::error_code ignored;
             fs::remove(Path_, ignored);
         }
@@ -38,12 +42,26 @@ class TTemporaryFile {
     TTemporaryFile(const TTemporaryFile&) = delete;
     TTemporaryFile& operator=(const TTemporaryFile&) = delete;
 
+    TNewFile& File() { return File_; }
     void Keep() { Kept_ = true; }
 
   private:
     fs::path Path_;
+    TNewFile File_;
     bool Kept_ = false;
 };
+
+// What an earlier write that died leaves at the temporary's name, or what someone planted
+// there: a file or a link is removed (the link itself, never what it points at). Anything else,
+// a folder say, is someone else's and stays; false then.
+bool RemoveLeftover(const fs::path& Path) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(Path, error);
+    if (error || !(fs::is_regular_file(status) || fs::is_symlink(status))) {
+        return false;
+    }
+    return fs::remove(Path, error) && !error;
+}
 
 }  // namespace
 
@@ -114,23 +132,21 @@ void ReplaceStoreFile(const fs::path& File, std::string_view Bytes) {
         RaiseNoDataFolder();
     }
     const fs::path temporary = TemporaryPathFor(File);
-    errno = 0;
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) {
-        // Nothing was created, so nothing is removed: the path may be someone else's folder.
-        RaiseWriteError(File, ReasonOf(errno, "the temporary file cannot be created"));
+    // Made exclusively, so the bytes never go through a link or into a file that was there.
+    std::optional<TTemporaryFile> out(std::in_place, temporary);
+    if (out->File().State() == nfNameTaken && RemoveLeftover(temporary)) {
+        out.emplace(temporary);
     }
-    TTemporaryFile guard(temporary);
-    errno = 0;
-    out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-    out.close();
-    if (out.fail()) {
-        RaiseWriteError(File, ReasonOf(errno, "the temporary file cannot be written"));
+    if (out->File().State() != nfMade) {
+        RaiseWriteError(File, "the temporary file cannot be created: " + out->File().Reason());
+    }
+    if (!out->File().Write(Bytes) || !out->File().Close()) {
+        RaiseWriteError(File, out->File().Reason());
     }
     std::error_code error;
     fs::rename(temporary, File, error);
     if (error) {
         RaiseWriteError(File, error.message());
     }
-    guard.Keep();
+    out->Keep();
 }

@@ -6,6 +6,11 @@
 // (the target's name + ".tmp"), which then replaces the target in one rename. A write that
 // fails or is interrupted leaves the earlier file whole. (The bytes are handed to the system,
 // not forced to the disk; a power cut right after a write may still lose that write.)
+//
+// The temporary file is made anew and exclusively (new_file.h), so the bytes never go through
+// a link, or into a file, that was at its name. A file or a link found there (left by a write
+// that died, or planted) is removed first, the link itself and never what it points at; a
+// folder there is someone else's, and the write fails leaving it as it is.
 
 #include <cstddef>
 #include <cstdint>

@@ -29,10 +29,18 @@ std::basic_string<TNativeChar> NativeFromUtf8(std::string_view Utf8) {
 }
 
 template <typename TNativeChar>
+std::u32string CodePointsFromNative(const std::basic_string<TNativeChar>& Native) {
+    if constexpr (sizeof(TNativeChar) == sizeof(char16_t)) {
+        return CodePointsFromUtf16(std::u16string(Native.begin(), Native.end()));
+    } else {
+        return CodePointsFromUtf8(std::string(Native.begin(), Native.end()));
+    }
+}
+
+template <typename TNativeChar>
 std::string Utf8FromNative(const std::basic_string<TNativeChar>& Native) {
     if constexpr (sizeof(TNativeChar) == sizeof(char16_t)) {
-        return Utf8FromCodePoints(
-            CodePointsFromUtf16(std::u16string(Native.begin(), Native.end())));
+        return Utf8FromCodePoints(CodePointsFromNative(Native));
     } else {
         return std::string(Native.begin(), Native.end());
     }
@@ -50,4 +58,8 @@ std::filesystem::path PathFromCp932(std::string_view Cp932) {
 
 std::string Utf8FromPath(const std::filesystem::path& Path) {
     return Utf8FromNative(Path.native());
+}
+
+std::string Cp932FromPath(const std::filesystem::path& Path) {
+    return Cp932FromCodePoints(CodePointsFromNative(Path.native()));
 }

@@ -11,3 +11,8 @@
 std::filesystem::path PathFromUtf8(std::string_view Utf8);
 std::filesystem::path PathFromCp932(std::string_view Cp932);
 std::string Utf8FromPath(const std::filesystem::path& Path);
+
+// A path as code page 932 text, for the log and for display only: a letter code page 932 has
+// no character for becomes '?', so the text may name no file at all. Never hand it back to the
+// file system.
+std::string Cp932FromPath(const std::filesystem::path& Path);

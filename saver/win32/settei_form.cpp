@@ -207,12 +207,21 @@ void TSetteiForm::ShowMessage(std::string_view Utf8) {
 
 bool TSetteiForm::OpenWithShell(const std::string& Utf8Target) {
     try {
-        const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(
-            Handle(), L"open", WideFromUtf8(Utf8Target).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-        return result > 32;
+        return ShellOpen(WideFromUtf8(Utf8Target).c_str());
     } catch (const std::exception&) {
         return false;
     }
+}
+
+bool TSetteiForm::OpenFileWithShell(const std::filesystem::path& File) {
+    // The path's own wide form, so a folder named in any letters opens as it is.
+    return ShellOpen(File.c_str());
+}
+
+bool TSetteiForm::ShellOpen(const wchar_t* Target) {
+    const auto result = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(Handle(), L"open", Target, nullptr, nullptr, SW_SHOWNORMAL));
+    return result > 32;
 }
 
 void TSetteiForm::CloseDialog() {

@@ -2,6 +2,7 @@
 // The settings dialog's window: real controls bound to the dialog's rules (settei_dialog.h).
 // Each control event is passed to the rules, then every control is set from their state.
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -35,6 +36,9 @@ class TSetteiForm final : public TForm, private ISetteiDialogSite {
     void ShowError(std::string_view Utf8) override;
     void ShowMessage(std::string_view Utf8) override;
     bool OpenWithShell(const std::string& Utf8Target) override;
+    bool OpenFileWithShell(const std::filesystem::path& File) override;
+    // The shell's "open", shown normally, over the dialog; false when it reports a failure.
+    bool ShellOpen(const wchar_t* Target);
     void CloseDialog() override;
 
     TWin32Clock Clock_;

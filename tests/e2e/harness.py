@@ -173,6 +173,19 @@ class Screenshot:
         """The set of distinct colours on the screen."""
         return {self.pixels[i:i + 3] for i in range(0, len(self.pixels), 3)}
 
+    def box_unlike(self, colour, step=2):
+        """The box (left, top, right, bottom) around every pixel that is not `colour`, looking
+        at every `step`th pixel of every `step`th row; None when all of them are `colour`."""
+        wanted = bytes(colour)
+        xs, ys = [], []
+        for y in range(0, self.height, step):
+            row = self.pixels[y * self.width * 3:(y + 1) * self.width * 3]
+            for x in range(0, self.width, step):
+                if row[x * 3:x * 3 + 3] != wanted:
+                    xs.append(x)
+                    ys.append(y)
+        return (min(xs), min(ys), max(xs) + 1, max(ys) + 1) if xs else None
+
 
 class WineSession:
     def __init__(self, prefix, artifacts=None, width=SCREEN_WIDTH, height=SCREEN_HEIGHT,

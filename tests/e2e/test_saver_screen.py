@@ -58,14 +58,7 @@ class SaverScreenTest(harness.WineTestCase):
 
     def fly_box(self, shot):
         """The box around every pixel that is not the desktop's, or None."""
-        xs, ys = [], []
-        for y in range(0, shot.height, 2):
-            row = shot.pixels[y * shot.width * 3:(y + 1) * shot.width * 3]
-            for x in range(0, shot.width, 2):
-                if row[x * 3:x * 3 + 3] != bytes(DESKTOP):
-                    xs.append(x)
-                    ys.append(y)
-        return (min(xs), min(ys), max(xs) + 1, max(ys) + 1) if xs else None
+        return shot.box_unlike(DESKTOP)
 
     def test_a_desktop_picture_is_shown_pixel_for_pixel(self):
         # A real picture, not one colour: each texel must land on its own pixel (at 1024 x 768

@@ -2,6 +2,7 @@
 # qdatool end to end: qdatool_cli_test.sh QDATOOL CASE
 #   round_trip  pack (stored and --bpe), list and extract give back every file exactly
 #   failures    each failure exits non-zero with one line on stderr and leaves no output file
+#   control_names  entry names with control bytes list escaped, one line each, no control out
 set -u
 tool=$1
 case_name=$2
@@ -72,6 +73,27 @@ failures)
   printf '\177' | dd of=damaged.qda bs=1 seek=10 conv=notrunc 2>/dev/null
   expect_failure 1 "アーカイブが壊れています" "$tool" list damaged.qda
   expect_failure 1 "アーカイブが壊れています" "$tool" extract damaged.qda fly_stop_R.bmp out.bmp
+  ;;
+control_names)
+  # Names a damaged archive could hold: a screen-clearing sequence, a window title ended by BEL,
+  # a line break and a tab.
+  esc=$(printf '\033')
+  bel=$(printf '\007')
+  cp fly_stop_R.bmp "clear${esc}[2J.bmp"
+  cp noise.bin "title${esc}]0;owned${bel}"
+  cp empty.dat "two
+lines	tab"
+  "$tool" pack archive.qda "clear${esc}[2J.bmp" "title${esc}]0;owned${bel}" "two
+lines	tab" || fail "pack"
+  "$tool" list archive.qda >list.txt || fail "list"
+  [ "$(wc -l <list.txt)" -eq 3 ] || fail "list: $(cat -v list.txt)"
+  # Only the column tabs and the line ends are control bytes.
+  if LC_ALL=C tr -d '\t\n' <list.txt | LC_ALL=C grep -q '[[:cntrl:]]'; then
+    fail "list wrote a control byte: $(cat -v list.txt)"
+  fi
+  grep -qF 'clear\x1b[2J.bmp	30008	' list.txt || fail "list: $(cat -v list.txt)"
+  grep -qF 'title\x1b]0;owned\x07	5000	' list.txt || fail "list: $(cat -v list.txt)"
+  grep -qF 'two\x0alines\x09tab	0	' list.txt || fail "list: $(cat -v list.txt)"
   ;;
 *)
   fail "unknown case $case_name"

@@ -27,6 +27,10 @@ class TRecordingSite final : public ISetteiDialogSite {
         Opened.push_back(Utf8Target);
         return OpenSucceeds;
     }
+    bool OpenFileWithShell(const fs::path& File) override {
+        OpenedFiles.push_back(File);
+        return OpenSucceeds;
+    }
     void CloseDialog() override { ++Closed; }
 
     int Focused = 0;
@@ -35,13 +39,14 @@ class TRecordingSite final : public ISetteiDialogSite {
     std::vector<std::string> Errors;
     std::vector<std::string> Messages;
     std::vector<std::string> Opened;
+    std::vector<fs::path> OpenedFiles;
 };
 
 class SetteiDialog : public testing::Test {
   protected:
     // The dialog as start-up makes it: created, then shown.
     TSetteiDialog& Open() {
-        Dialog_.emplace(Site, Clock, Scratch.Path() / "program", DataFolder(), MakerAddress);
+        Dialog_.emplace(Site, Clock, ProgramFolder, DataFolder(), MakerAddress);
         Dialog_->FormCreate();
         Dialog_->FormShow();
         return *Dialog_;
@@ -62,6 +67,7 @@ class SetteiDialog : public testing::Test {
     }
 
     TScratchFolder Scratch;
+    fs::path ProgramFolder = Scratch.Path() / "program";
     TScriptedClock Clock{12345};
     TRecordingSite Site;
 
@@ -291,12 +297,15 @@ TEST_F(SetteiDialog, FilesThatCannotBeWrittenLeaveTheDialogOpen) {
 }
 
 TEST_F(SetteiDialog, HelpAndLinkAskTheShellAndReportItsFailure) {
+    // A program folder in letters code page 932 lacks: the read-me goes to the shell as a path,
+    // the very one the folder has.
+    ProgramFolder = Scratch.Path() / fs::path(u8"Zo\u00EB \u98DE");
     TSetteiDialog& dialog = Open();
     dialog.BtnHelpClick();
     dialog.LblURLClick();
-    const auto readMe = (Scratch.Path() / "program" / "PikoraData" / "ReadMe.txt").u8string();
-    EXPECT_EQ(Site.Opened,
-              (std::vector<std::string>{std::string(readMe.begin(), readMe.end()), MakerAddress}));
+    EXPECT_EQ(Site.OpenedFiles,
+              (std::vector<fs::path>{ProgramFolder / "PikoraData" / "ReadMe.txt"}));
+    EXPECT_EQ(Site.Opened, (std::vector<std::string>{MakerAddress}));
     EXPECT_TRUE(Site.Messages.empty());
 
     Site.OpenSucceeds = false;

@@ -322,6 +322,84 @@ TEST(StoreWriters, FailedWriteLeavesTheOldFileWhole) {
     }
 }
 
+// What may lie at the temporary file's name when a write begins: a file left by a write that
+// died, a link planted to another file (the victim), a link to a file not there yet, a link to a
+// folder. Each writer makes its temporary file anew, never through what it finds: the victim is
+// untouched, no file appears where a link points, the settings are written, and the name is
+// free again afterwards.
+TEST(StoreWriters, WhatLiesAtTheTemporaryNameIsNeverWrittenThrough) {
+    TSettings settings;
+    settings.FlyCount = 5;
+    settings.DengonText = "new";
+    const struct {
+        const char* Name;
+        fs::path (*File)(const fs::path& DataFolder);
+        std::function<void(const fs::path& DataFolder)> Write;
+        std::function<bool(const fs::path& File)> Written;
+    } writers[] = {
+        {"Settei.ini", SetteiPath,
+         [&](const fs::path& DataFolder) { WriteSettings(DataFolder, settings); },
+         [](const fs::path& File) {
+             const TSettings read = ReadSettings(File);
+             return read.FlyCount == 5 && read.DengonText == "new";
+         }},
+        {"record.dat", RecordPath,
+         [](const fs::path& DataFolder) {
+             TPassWordRecord plain;
+             plain.Count = 3;
+             plain.Codes[0] = 'f';
+             plain.Codes[1] = 'l';
+             plain.Codes[2] = 'y';
+             TScriptedRandom random;
+             random.Queue(PassWordShiftRange, 1);
+             WritePassWordRecord(DataFolder, plain, random);
+         },
+         [](const fs::path& File) {
+             return DecodePassWord(ReadPassWordRecord(File), true) == "fly";
+         }},
+    };
+    const std::string victimBytes = "someone else's file\n";
+    enum TPlanted { plLeftover, plLinkToVictim, plLinkToNothing, plLinkToFolder };
+    for (const auto& writer : writers) {
+        for (const TPlanted planted :
+             {plLeftover, plLinkToVictim, plLinkToNothing, plLinkToFolder}) {
+            SCOPED_TRACE(testing::Message() << writer.Name << ", case " << planted);
+            TScratchFolder scratch;
+            const fs::path data = scratch.Path() / "data";
+            fs::create_directories(data);
+            const fs::path file = writer.File(data);
+            const fs::path temporary = TemporaryPathFor(file);
+            const fs::path victim = scratch.Path() / "victim";
+            WriteBytes(victim, victimBytes);
+            const fs::path nothing = scratch.Path() / "nothing yet";
+            const fs::path folder = scratch.Path() / "folder";
+            fs::create_directory(folder);
+            switch (planted) {
+                case plLeftover:
+                    WriteBytes(temporary, "half a write " + std::string(5000, 'x'));
+                    break;
+                case plLinkToVictim:
+                    fs::create_symlink(victim, temporary);
+                    break;
+                case plLinkToNothing:
+                    fs::create_symlink(nothing, temporary);
+                    break;
+                case plLinkToFolder:
+                    fs::create_directory_symlink(folder, temporary);
+                    break;
+            }
+
+            writer.Write(data);
+            EXPECT_TRUE(writer.Written(file));
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+            EXPECT_EQ(ReadBytes(victim), victimBytes);
+            EXPECT_FALSE(fs::exists(fs::symlink_status(nothing)));
+            EXPECT_TRUE(fs::is_empty(folder));
+            EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
+        }
+    }
+}
+
 TEST(SetteiFile, OversizedFileIsReplacedByAFreshOneInItsEncoding) {
     TScratchFolder scratch;
     const fs::path file = SetteiPath(scratch.Path());

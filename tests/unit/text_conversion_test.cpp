@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cp932.h"
+#include "path_text.h"
 #include "text_conversion.h"
 #include "unicode_text.h"
 
@@ -135,6 +136,19 @@ TEST(Cp932Text, DamagedBytesBecomeReplacementsWithoutReadingPastTheEnd) {
 TEST(Cp932Text, CharactersCodePage932LacksEncodeAsQuestionMarks) {
     EXPECT_EQ(Cp932FromCodePoints(U"a€b¥\U0001F600\uFFFD"), "a?b???");
     EXPECT_EQ(Cp932FromCodePoints(std::u32string{0xD800, 0x110000}), "??");
+}
+
+// A path goes to the file system as it is; as code page 932 text it is for the log only, where
+// the letters that code page lacks become "?".
+TEST(PathText, PathsKeepEveryLetterAndTheLogShowsWhatCodePage932Has) {
+    const std::string odd = "/Programs/Zo\u00EB \u98DE/ソラマメ舎/Pikora.qda";
+    const std::filesystem::path path = PathFromUtf8(odd);
+    EXPECT_EQ(Utf8FromPath(path), odd);
+    EXPECT_EQ(Cp932FromPath(path),
+              "/Programs/Zo? ?/" + Cp932FromUtf8("ソラマメ舎") + "/Pikora.qda");
+    EXPECT_EQ(PathFromCp932(Cp932FromPath(path)),
+              PathFromUtf8("/Programs/Zo? ?/ソラマメ舎/Pikora.qda"))
+        << "the trip through code page 932 is what loses the letters";
 }
 
 TEST(Cp932Text, PrefixNeverEndsInsideADoubleByteCharacter) {

@@ -13,6 +13,7 @@
 #include "qda_directory.h"
 #include "qda_file.h"
 #include "qda_messages.h"
+#include "shown_entry_id.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ int List(std::span<const std::string> Arguments, std::ostream& Out) {
     TQDAFileSource archive(ArgumentPath(Arguments[0]));
     const TQDADirectory directory = QDAReadDirectory(archive);
     for (const TQDAEntry& entry : directory.Entries) {
-        Out << entry.ID << '\t' << entry.Size << '\t' << entry.PackedSize << '\n';
+        Out << ShownEntryID(entry.ID) << '\t' << entry.Size << '\t' << entry.PackedSize << '\n';
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "dg_bmp_header.h"
 
 #include <array>
+#include <limits>
 
 #include "byte_order.h"
 
@@ -20,6 +21,28 @@ TDGBMPHeaderResult ReadBMPHeader(TDGStream& Stream, TDGBMPHeader& Header) {
     Header.Height = ReadLittleInt32(&info[8]);
     Header.BitCount = ReadLittle16(&info[14]);
     return bhRead;
+}
+
+std::uint64_t BMPPixelsEnd(const TDGBMPHeader& Header) {
+    constexpr std::uint64_t Never = std::numeric_limits<std::uint64_t>::max();
+    if (Header.Width < 0) {
+        return Never;
+    }
+    // At most 2^31 x 2^16 bits: no overflow.
+    const std::uint64_t rowBits = std::uint64_t(Header.Width) * Header.BitCount;
+    const std::uint64_t row = ((rowBits + 7) / 8 + 3) & ~std::uint64_t{3};
+    const std::uint64_t rows = Header.Rows();
+    if (row == 0 || rows == 0) {
+        return Header.Start;
+    }
+    if (Header.PixelOffset > Never - Header.Start) {
+        return Never;
+    }
+    const std::uint64_t before = Header.Start + Header.PixelOffset;
+    if (row > (Never - before) / rows) {
+        return Never;
+    }
+    return before + row * rows;
 }
 
 void WriteLittleEndian(TMemoryStream& S, std::uint32_t Value, int Bytes) {

@@ -42,6 +42,12 @@ enum TDGBMPHeaderResult : std::uint8_t {
 // Header is filled as far as the headers were read.
 TDGBMPHeaderResult ReadBMPHeader(TDGStream& Stream, TDGBMPHeader& Header);
 
+// The stream position where the pixel rows the headers promise end: Start + PixelOffset + every
+// row at its stored size (width x bits, padded to 4 bytes), whatever the reader later takes of
+// them. Start when they promise no bytes at all. A negative width, or sizes no 64-bit position
+// can hold, give the largest position: no stream holds that picture.
+std::uint64_t BMPPixelsEnd(const TDGBMPHeader& Header);
+
 // The headers of a 32-bit, uncompressed, bottom-up picture; Width x Height x 4 bytes of pixels
 // follow.
 void WriteBMP32Header(TMemoryStream& S, std::uint32_t Width, std::uint32_t Height);

@@ -80,3 +80,15 @@ inline bool NoteStreamPosition(TDGStream& Stream, std::uint64_t& Position) {
         return false;
     }
 }
+
+// Whether the stream holds every byte before End: the byte at End - 1 can be read. The position
+// is put back where it was. A medium that fails counts as not holding them.
+inline bool StreamReaches(TDGStream& Stream, std::uint64_t End) {
+    std::uint64_t position = 0;
+    if (End == 0 || !NoteStreamPosition(Stream, position)) {
+        return End == 0;
+    }
+    std::uint8_t last = 0;
+    const bool reached = MoveStreamTo(Stream, End - 1) && ReadStreamWholly(Stream, &last, 1);
+    return MoveStreamTo(Stream, position) && reached;
+}

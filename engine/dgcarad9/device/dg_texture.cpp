@@ -224,6 +224,15 @@ void TDGTexture::LoadBMPStream(TDGStream& S) {
     if (ReadBMPHeader(S, header) != bhRead) {
         throw std::runtime_error("the BMP headers are cut short");
     }
+    // The size is only the headers' word: it is held against the bytes before any texture is
+    // made, since 54 bytes can claim 16384 x 16384 pixels. A damaged picture is not a failure of
+    // the device, so it is logged and not reported: the run goes on without the picture.
+    if (!StreamReaches(S, BMPPixelsEnd(header))) {
+        WriteLog(DGFormat(DGTextureBMPShortFormat.Cp932, ID, Name.c_str(), header.Width,
+                          header.Height, static_cast<int>(header.BitCount)));
+        SetSize(1, 1);
+        return;
+    }
     SetSize(static_cast<std::uint32_t>(header.Width), header.Rows());
     S.SetPosition(header.Start);
     // A failed creation is reported already; there is nothing to read into.
@@ -232,7 +241,7 @@ void TDGTexture::LoadBMPStream(TDGStream& S) {
     }
 }
 
-void TDGTexture::LoadFromFile(const std::string& Source, const std::string& Archive) {
+void TDGTexture::LoadFromFile(const std::string& Source, const std::filesystem::path& Archive) {
     if (Archive.empty()) {
         WriteDetailLog(DGFormat(DGTextureLoadFileFormat.Cp932, ID, Name.c_str(), Source.c_str()));
         try {
@@ -246,14 +255,15 @@ void TDGTexture::LoadFromFile(const std::string& Source, const std::string& Arch
         FileName = Source;
         return;
     }
-    WriteDetailLog(DGFormat(DGTextureLoadArchiveFormat.Cp932, ID, Name.c_str(), Archive.c_str(),
+    const std::string archiveText = Cp932FromPath(Archive);
+    WriteDetailLog(DGFormat(DGTextureLoadArchiveFormat.Cp932, ID, Name.c_str(), archiveText.c_str(),
                             Source.c_str()));
     try {
-        TMemoryStream entry = QDALoadData(PathFromCp932(Archive), Source);
+        TMemoryStream entry = QDALoadData(Archive, Source);
         TDGStreamRef<TMemoryStream> s(entry);
         LoadBMPStream(s);
     } catch (const std::exception&) {
-        ReportFailure(Source + DGTextureArchiveAtText.Cp932 + Archive +
+        ReportFailure(Source + DGTextureArchiveAtText.Cp932 + archiveText +
                       DGTextureReadErrorText.Cp932);
     }
     SourceKind = srcArchive;

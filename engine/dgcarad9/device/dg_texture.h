@@ -9,6 +9,7 @@
 // destructor then does nothing more.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,8 +61,15 @@ class TDGTexture final : public IDGResourceOwner {
     void CreateTextureObject(std::uint32_t W, std::uint32_t H);
     D3DFORMAT ChooseFormat();
 
-    // Source is a file name (code page 932) when ArchiveName is empty, else an entry ID.
-    void LoadFromFile(const std::string& Source, const std::string& ArchiveName);
+    // Source is a file name (code page 932) when ArchiveName is empty, else an entry ID. The
+    // archive's path goes to the file system as it is; the log shows it in code page 932.
+    //
+    // A picture whose headers promise more pixel rows than its bytes hold is refused before any
+    // texture is sized for it (a damaged header may ask for gigabytes): the log says so (a
+    // WriteLog line, not a failure: it does not halt) and the texture is left blank, one texel
+    // of FillColor, so that keying, locking and drawing it go on and show nothing. The same
+    // holds for LoadFromStream and LoadFromBitmap.
+    void LoadFromFile(const std::string& Source, const std::filesystem::path& ArchiveName);
     void LoadFromStream(TDGStream& S);
     // The platform's picture, written out as a BMP and read like a stream.
     void LoadFromBitmap(const IDGBitmap& B);
@@ -107,13 +115,15 @@ class TDGTexture final : public IDGResourceOwner {
     bool KeepContent;
     TDGSourceKind SourceKind = srcNone;
     std::string FileName;
-    std::string ArchiveName;
+    std::filesystem::path ArchiveName;
     std::string EntryName;
     std::unique_ptr<TMemoryStream> Backup;
     bool Rebuilding = false;
 
   private:
-    // SetSize from the BMP headers (ReadBMPHeader, as the rows read them), then LoadBMP from it.
+    // SetSize from the BMP headers (ReadBMPHeader, as the rows read them), then LoadBMP from it;
+    // or, when the stream ends before the rows the headers promise, the blank picture instead.
+    // Headers cut short throw.
     void LoadBMPStream(TDGStream& S);
     void ReleaseObject();
     void Finish();

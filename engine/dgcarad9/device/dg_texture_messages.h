@@ -76,16 +76,19 @@ inline constexpr TCp932Text DGTextureUnlockFailedText{
     "\x83" "A\x83\x93\x83\x8D\x83" "b\x83N\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD",
     "アンロックに失敗しました"};
 
-// clang-format on
+// A picture whose rows run past the end of its bytes: refused before a texture is sized for it.
+inline constexpr TCp932Text DGTextureBMPShortFormat{
+    "ID %d(%s) \x82\xCC\x83" "e\x83N\x83X\x83`\x83\x83\x82\xC9\x93\xC7\x82\xDD\x8D\x9E\x82\xDE" "BMP\x82\xCD\x81" "A%d x %d (%d\x83r\x83" "b\x83g) \x82\xCC\x89\xE6\x91\x9C\x82\xF0\x8E\xA6\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x82\xAA\x81" "A\x83" "f\x81[\x83^\x82\xAA\x91\xAB\x82\xE8\x82\xC8\x82\xA2\x82\xBD\x82\xDF\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xDC\x82\xB9\x82\xF1",
+    "ID %d(%s) のテクスチャに読み込むBMPは、%d x %d (%dビット) の画像を示していますが、データが足りないため読み込みません"};
 
 // clang-format on
 
 // Every text above, so a test can check each pair.
-inline constexpr std::array<const TCp932Text*, 17> DGTextureTexts{
+inline constexpr std::array<const TCp932Text*, 18> DGTextureTexts{
     &DGTextureDestroyText,      &DGTextureReleaseFailedText, &DGTextureTooLargeFormat,
     &DGTextureRecreateText,     &DGTextureFormatFormat,      &DGTextureCreateFailedText,
     &DGTextureMemoryFormat,     &DGTextureLoadFileFormat,    &DGTextureLoadArchiveFormat,
     &DGTextureReadErrorText,    &DGTextureArchiveAtText,     &DGTextureLoadStreamFormat,
     &DGTextureLoadBitmapFormat, &DGTextureStreamErrorText,   &DGTextureNotMadeText,
-    &DGTextureLockFailedText,   &DGTextureUnlockFailedText,
+    &DGTextureLockFailedText,   &DGTextureUnlockFailedText,  &DGTextureBMPShortFormat,
 };

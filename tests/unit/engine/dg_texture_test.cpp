@@ -17,6 +17,7 @@
 #include "dg_device_test_support.h"
 #include "dg_log_fixture.h"
 #include "dg_pixel_format.h"
+#include "dg_texture_messages.h"
 #include "headless_owner_window.h"
 #include "qda_archive_writer.h"
 #include "soft_d3d9.h"
@@ -321,6 +322,84 @@ TEST_F(TDGTextureTest, AFailedLoadIsReportedAndStillRecordsItsSource) {
               0u);
     EXPECT_EQ(texture.SourceKind, srcArchive);
     EXPECT_EQ(texture.EntryName, "nothing");
+}
+
+// A picture whose headers promise more rows than its bytes hold is refused before a texture of
+// the promised size is made (54 bytes can ask for 16384 x 16384 pixels): one log line says why,
+// nothing halts, and the texture is one texel of FillColor. A picture that holds every byte it
+// promises, even with nothing after it, still loads.
+TEST_F(TDGTextureTest, APictureShortOfItsPromisedRowsIsRefusedBeforeAnyTextureIsMade) {
+    const TBytes whole = MakeBMP32(3, 2, Picture());
+    TBytes huge = whole;
+    huge.resize(DGBMP32HeaderSize);
+    PutLittle(huge, 18, 16384, 4);
+    PutLittle(huge, 22, 16384, 4);
+    PutLittle(huge, 28, 24, 2);
+    TBytes shortByOne = whole;
+    shortByOne.pop_back();
+    TBytes topDownShort = MakeBMP32(3, -2, Picture());
+    topDownShort.resize(topDownShort.size() - 4);
+    TBytes negativeWidth = whole;
+    PutLittle(negativeWidth, 18, static_cast<std::uint32_t>(-3), 4);
+    TBytes offsetPastTheEnd = whole;
+    PutLittle(offsetPastTheEnd, 10, 0xFFFFFF00u, 4);
+    TBytes eightBitShort = MakeBMP(TBMPFile{.Width = 5,
+                                            .Height = 4,
+                                            .BitCount = 8,
+                                            .Palette = TBytes(1024, 0x40),
+                                            .Pixels = TBytes(20, 1)});
+    eightBitShort.resize(eightBitShort.size() - 1);
+    const struct {
+        const char* Name;
+        const TBytes& Bytes;
+        std::int32_t Width, Height, Bits;
+    } refused[] = {
+        {"headers alone claiming 16384 x 16384", huge, 16384, 16384, 24},
+        {"one byte short", shortByOne, 3, 2, 32},
+        {"top-down, one pixel short", topDownShort, 3, -2, 32},
+        {"a negative width", negativeWidth, -3, 2, 32},
+        {"pixels past the end", offsetPastTheEnd, 3, 2, 32},
+        {"8-bit, one byte short", eightBitShort, 5, 4, 8},
+    };
+    TRig rig;
+    const std::string archive = ScratchFile("damaged.qda");
+    std::vector<TQDAItem> items;
+    for (const auto& c : refused) {
+        items.push_back({c.Name, c.Bytes});
+    }
+    items.push_back({"whole", whole});
+    QDASaveFile(archive, QDABuildArchive(items, false));
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.Name);
+        TDGTexture texture(rig.DG, AlphaFormats(), 0, D3DPOOL_MANAGED, 0, "fly");
+        texture.FillColor = 0x00FFFFFF;
+        texture.LoadFromFile(c.Name, archive);
+        EXPECT_EQ(Halts_, 0);
+        EXPECT_TRUE(HasLine(LogLines(), DGFormat(DGTextureBMPShortFormat.Cp932, texture.ID, "fly",
+                                                 c.Width, c.Height, c.Bits)));
+        EXPECT_EQ(texture.Width, 1u);
+        EXPECT_EQ(texture.Height, 1u);
+        ASSERT_NE(texture.Texture, nullptr);
+        EXPECT_EQ(LevelTexels(texture), std::vector<std::uint32_t>{0x00FFFFFFu});
+        EXPECT_EQ(texture.SourceKind, srcArchive);
+        EXPECT_EQ(texture.EntryName, c.Name);
+        // A new device reads the archive again, with the same outcome; keying the blank goes on.
+        rig.SetWindowMode(300 + static_cast<std::int32_t>(&c - refused), 240);
+        EXPECT_EQ(texture.Width, 1u);
+        EXPECT_EQ(LevelTexels(texture), std::vector<std::uint32_t>{0x00FFFFFFu});
+        texture.SetColorKey(RECT{0, 0, 1, 1}, 0xFFFFFFFF);
+        EXPECT_EQ(Halts_, 0);
+    }
+
+    TDGTexture texture(rig.DG, AlphaFormats(), 0, D3DPOOL_MANAGED, 0, "whole");
+    texture.LoadFromFile("whole", archive);
+    ExpectPicture(texture, 3, Picture(), 0);
+    // Through a stream too, from where it stands.
+    TMemoryStream cut(shortByOne);
+    TDGStreamRef<TMemoryStream> in(cut);
+    texture.LoadFromStream(in);
+    EXPECT_EQ(texture.Width, 1u);
+    EXPECT_EQ(Halts_, 0);
 }
 
 struct TKeyCase {

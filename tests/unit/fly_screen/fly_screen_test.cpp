@@ -86,7 +86,7 @@ class TFlyScreenTest : public TDGSoftDeviceTest {
     // Another saver beside the first, on a device made with the host's settings as they are now.
     std::unique_ptr<TWorld> StartWorld(const TUserSetup& Setup, bool WithArchive = true,
                                        TDGDebugOption Options = TDGDebugOption{dgoHaltOnError}) {
-        const std::filesystem::path program = Scratch_.Path() / "program";
+        const std::filesystem::path& program = Program_;
         const std::filesystem::path data = Scratch_.Path() / "data";
         if (WithArchive) {
             WriteFlyArchive(program);
@@ -136,8 +136,26 @@ class TFlyScreenTest : public TDGSoftDeviceTest {
         return differing;
     }
 
+    // The folder the program runs from: it holds PikoraData\Pikora.qda.
+    std::filesystem::path Program_ = Scratch_.Path() / "program";
     std::unique_ptr<TWorld> world_;
 };
+
+// A landed fly of each picture at 1:1, side by side, so a frame shows each picture as it is.
+void LandOneOfEach(TFlySwarm& Swarm) {
+    const TFlyImage images[] = {fiStopR, fiStopL, fiGoR, fiGoL, fiComeR, fiComeL};
+    Swarm.SetFlyCount(6);
+    for (std::int32_t i = 0; i < 6; ++i) {
+        Swarm.Flies[static_cast<std::size_t>(i)] =
+            TFlyRec{10 + 50 * i, 100, 37, 29, 0, 0, 0, 0, 0, 0, 0, 0, 0, images[i], flyLanded};
+    }
+}
+
+// The body colour of fly picture Seed at picture point (X, Y), as the archive holds it.
+std::uint32_t FlyBody(int Seed, int X, int Y) {
+    return static_cast<std::uint32_t>((200 - 20 * Seed) << 16 | (40 + 3 * Y) << 8 |
+                                      ((10 * Seed + X) & 0xFF));
+}
 
 TEST_F(TFlyScreenTest, AMissingArchiveEndsTheRunAndTheLogSaysWhy) {
     // The first halt would end the program; here it is recorded with the log as it stood.
@@ -157,6 +175,73 @@ TEST_F(TFlyScreenTest, AMissingArchiveEndsTheRunAndTheLogSaysWhy) {
     EXPECT_NE(tried.find("fly_stop_R.bmp"), std::string::npos) << Utf8FromCp932(tried);
     EXPECT_NE(linesAtFirstHalt.back().find("(Error Code = "), std::string::npos)
         << Utf8FromCp932(linesAtFirstHalt.back());
+}
+
+// A copied program folder may be named in letters code page 932 lacks: the archive's path
+// reaches the file system as it is, and only the log shows those letters as "?".
+TEST_F(TFlyScreenTest, AProgramFolderInAnyLettersLoadsItsFlyPictures) {
+    Program_ = Scratch_.Path() / std::filesystem::path(u8"Zo\u00EB \u98DE");
+    TFlyScreen& screen = Start(NoBanner(), true, DefaultDGDebugOption);
+    for (const TFlyImage image : {fiStopR, fiStopL, fiGoR, fiGoL, fiComeR, fiComeL}) {
+        EXPECT_EQ(screen.Flies().Pictures()[image], (TSize{37, 29})) << image;
+    }
+    LandOneOfEach(screen.Flies());
+    screen.RenderFrame();
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(Shown(10 + 50 * static_cast<std::uint32_t>(i) + 18, 100 + 14), FlyBody(i, 18, 14))
+            << FlyEntries[i];
+    }
+    const std::string archiveInLog =
+        Cp932FromUtf8((Scratch_.Path() / "Zo? ?" / "PikoraData" / "Pikora.qda").string());
+    int loads = 0;
+    for (const std::string& line : LogLines()) {
+        loads += line.find(archiveInLog) != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(loads, 6);
+}
+
+// A damaged archive entry whose 54 bytes claim a picture of 16384 x 16384 pixels: no texture of
+// that size is asked for, the log says why, that picture stays blank and the saver runs.
+TEST_F(TFlyScreenTest, AFlyPictureThatPromisesMorePixelsThanItHoldsStaysBlank) {
+    std::vector<TQDAItem> items;
+    for (std::size_t i = 0; i < std::size(FlyEntries); ++i) {
+        items.push_back({FlyEntries[i], FlyPictureBMP(static_cast<int>(i))});
+    }
+    TBytes& damaged = items[0].Data;  // fly_stop_R.bmp
+    damaged.resize(DGBMP32HeaderSize);
+    PutLittle(damaged, 18, 16384, 4);
+    PutLittle(damaged, 22, 16384, 4);
+    std::filesystem::create_directories(Program_ / "PikoraData");
+    QDASaveFile(Program_ / "PikoraData" / "Pikora.qda", QDABuildArchive(items, false));
+
+    TFlyScreen& screen = Start(NoBanner(), false, DefaultDGDebugOption);
+    EXPECT_EQ(screen.Flies().Pictures()[fiStopR], (TSize{1, 1}));
+    EXPECT_EQ(screen.Flies().Pictures()[fiStopL], (TSize{37, 29}));
+    int refusals = 0;
+    for (const std::string& line : LogLines()) {
+        refusals += Utf8FromCp932(line).find(
+                        "16384 x 16384 (24ビット) の画像を示していますが、"
+                        "データが足りないため読み込みません") != std::string::npos
+                        ? 1
+                        : 0;
+    }
+    EXPECT_EQ(refusals, 1);
+
+    // The blank picture shows nothing where its fly lands; the others show theirs.
+    LandOneOfEach(screen.Flies());
+    screen.RenderFrame();
+    for (std::uint32_t y = 100; y < 129; ++y) {
+        for (std::uint32_t x = 10; x < 47; ++x) {
+            ASSERT_EQ(Shown(x, y), DesktopAt(x, y)) << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(Shown(60 + 18, 100 + 14), FlyBody(1, 18, 14));
+    // And the run goes on: the flies come and go.
+    world_->Clock.Time += 26000;
+    for (int frame = 0; frame < 200; ++frame) {
+        screen.RunFrame();
+    }
+    EXPECT_EQ(Frames().FrameCount(), 201U);
 }
 
 TEST_F(TFlyScreenTest, TheFirstFrameIsTheDesktopPixelForPixel) {
@@ -382,11 +467,7 @@ TEST_F(TFlyScreenTest, FliesCoverTheBannerAndAFlyingFlyCoversALandedOne) {
     swarm.Flies[1] = TFlyRec{118, 110, 37, 29, 0, 0, 0, 0, 0, 0, 0, 0, 0, fiComeL, flyArriving};
     screen.RenderFrame();
 
-    // The body colour of fly picture Seed at picture point (X, Y), as the archive holds it.
-    const auto body = [](int Seed, int X, int Y) {
-        return static_cast<std::uint32_t>((200 - 20 * Seed) << 16 | (40 + 3 * Y) << 8 |
-                                          ((10 * Seed + X) & 0xFF));
-    };
+    const auto body = FlyBody;
     // In the banner's rows, on the landed fly only.
     EXPECT_EQ(Shown(110 + 8, 105 + 16), body(0, 8, 16));
     // Where both bodies are: the arriving fly, though its index is higher and it was the

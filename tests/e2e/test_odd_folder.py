@@ -1,0 +1,119 @@
+"""The programs run from a folder named in letters code page 932 lacks, as a copy made by hand
+or a download folder may be named ("Zoë 飞"): the saver shows its flies, read from the archive
+in that folder; the settings dialog's help button opens the read-me there; the preview works
+there. A screenshot of each is kept with the artifacts."""
+
+import shutil
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+import harness
+
+DIST = harness.BUILD / "dist"
+FOLDER = "C:\\Zoë 飞"
+TITLE = "ピコラの設定"
+PREVIEW_HOST = harness.BUILD / "tests" / "e2e" / "preview-host.exe"
+DESKTOP = harness.DESKTOP_COLOUR
+
+
+class OddFolderTest(harness.WineTestCase):
+    artifacts = "odd-folder"
+
+    def setUp(self):
+        # Laid out as the installer lays the files out, the read-me beside the archive.
+        self.folder = self.fresh_folder(FOLDER)
+        (self.folder / "PikoraData").mkdir()
+        self.saver = self.folder / "vu.scr"
+        shutil.copy2(DIST / "vu.scr", self.saver)
+        for name in ("PikoraData/Pikora.qda", "ReadMe.txt"):
+            shutil.copy2(DIST / name, self.folder / "PikoraData" / Path(name).name)
+        self.data = self.session.documents_folder() / "ソラマメ舎" / "PikoraData"
+        shutil.rmtree(self.data.parent, ignore_errors=True)
+        self.addCleanup(shutil.rmtree, self.data.parent, ignore_errors=True)
+
+    def test_the_saver_shows_its_flies(self):
+        self.data.mkdir(parents=True)
+        (self.data / "Settei.ini").write_bytes(b"[FlyCount]\r\nValue=1\r\n[Dengon]\r\nUse=0\r\n")
+        self.session.move_mouse(harness.SCREEN_WIDTH - 1, harness.SCREEN_HEIGHT - 1)
+        # The saver shows the desktop as it was: only on a bare one is a fly all that differs.
+        self.assertIsNone(self.session.screenshot().box_unlike(DESKTOP), "the desktop is not bare")
+        saver = self.session.start(self.saver, "/s")
+        self.assertIsNotNone(self.session.wait_for_window("PikoraForm"), "no saver window")
+        # The fly waits 5 to 25 s, then flies in for 2 s and lands. A saver that cannot read its
+        # archive ends at once, silently.
+        started = time.monotonic()
+        landed, previous = None, None
+        while time.monotonic() - started < 40 and landed is None:
+            time.sleep(0.5)
+            self.assertIsNone(saver.poll(), "the saver ended: it did not read its archive")
+            box = self.session.screenshot().box_unlike(DESKTOP)
+            if box is not None and box == previous:
+                landed = box
+            previous = box
+        self.assertIsNotNone(landed, "no fly landed within 40 s")
+        shot = self.session.screenshot("fly-landed")
+        # A fly, not a blank or a white box: its dark body shows.
+        left, top, right, bottom = landed
+        dark = sum(1 for y in range(top, bottom) for x in range(left, right)
+                   if max(shot.pixel(x, y)) < 0x60)
+        self.assertGreater(dark, 20, f"nothing dark in the fly's box {landed}")
+        self.session.key("a")
+        self.assertEqual(self.session.wait_exit(saver), 0)
+
+    def test_help_opens_the_read_me(self):
+        # A session of its own: the text editor the shell starts is no program of the session's,
+        # and only the end of the session's Wine takes it away again.
+        with harness.WineSession(harness.PREFIX, artifacts=harness.ARTIFACTS / self.artifacts) \
+                as session:
+            dialog = session.start(self.saver, "/c")
+            self.assertIsNotNone(session.wait_for_window(TITLE), "no settings dialog")
+            time.sleep(0.5)
+            session.key(*["Tab"] * 6, "space")  # the password controls are hidden: help is next
+            self.assertIsNotNone(self.wait_for_window_containing(session, "ReadMe.txt"),
+                                 "no read-me window")
+            session.screenshot("read-me")
+            self.assertIsNone(session.wait_for_window("ピコラ", limit=1),
+                              "the dialog said it could not show the read-me")
+            self.assertIsNone(dialog.poll())
+
+    def test_the_preview_works(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            results = Path(scratch) / "preview.txt"
+            host = self.session.start(PREVIEW_HOST, FOLDER + "\\vu.scr",
+                                      harness.wine_path(results))
+            found = self.wait_for_line(results, 1)
+            self.assertEqual(found[:3], ["found", "152x112", "style-child=1"], found)
+            self.assertEqual(found[5], "pictures=20,20,30,22;0,0,152,112;")
+            self.session.screenshot("preview")
+            Path(f"{results}.1").touch()
+            self.assertEqual(self.wait_for_line(results, 2),
+                             ["resized", "300x200", "pictures=20,20,60,40;0,0,300,200;"])
+            Path(f"{results}.2").touch()
+            self.assertEqual(self.wait_for_line(results, 3), ["ended", "1"],
+                             "the preview outlived its area")
+            self.assertEqual(self.session.wait_exit(host, limit=30), 0)
+
+    @staticmethod
+    def wait_for_window_containing(session, part, limit=30):
+        deadline = time.monotonic() + limit
+        while time.monotonic() < deadline:
+            for window in session.visible_windows():
+                if part in window.name:
+                    return window
+            time.sleep(0.25)
+        return None
+
+    def wait_for_line(self, results, count, limit=60):
+        deadline = time.monotonic() + limit
+        while time.monotonic() < deadline:
+            lines = results.read_text().splitlines() if results.exists() else []
+            if len(lines) >= count:
+                return lines[count - 1].split()
+            time.sleep(0.2)
+        self.fail(f"the host wrote no line {count}")
+
+
+if __name__ == "__main__":
+    unittest.main()
