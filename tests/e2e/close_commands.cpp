@@ -19,30 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "find_window.h"
+
 namespace {
 // A program that stops answering does not hold the check up for ever.
 constexpr UINT AnswerLimitMs = 5000;
-
-std::wstring TextOf(HWND Window) {
-    wchar_t text[256] = {};
-    SendMessageTimeoutW(Window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
-                        AnswerLimitMs, nullptr);
-    return text;
-}
-
-struct TSearch {
-    std::wstring Title;
-    HWND Found = nullptr;
-};
-
-BOOL CALLBACK FindVisible(HWND Window, LPARAM Data) {
-    auto* search = reinterpret_cast<TSearch*>(Data);
-    if (IsWindowVisible(Window) && TextOf(Window) == search->Title) {
-        search->Found = Window;
-        return FALSE;
-    }
-    return TRUE;
-}
 
 struct TProcessWindows {
     DWORD Process = 0;
@@ -112,19 +93,18 @@ int main() {
     if (!arguments || count != 3) {
         return 2;
     }
-    TSearch search{arguments[1]};
+    const HWND found = FindVisibleWindow(arguments[1]);
     const std::wstring how = arguments[2];
     LocalFree(arguments);
-    EnumWindows(FindVisible, reinterpret_cast<LPARAM>(&search));
-    if (!search.Found) {
+    if (!found) {
         return 1;
     }
     if (how == L"menu") {
-        return CloseBy({search.Found});
+        return CloseBy({found});
     }
     if (how == L"taskbar") {
         std::vector<HWND> buttons;
-        for (const HWND window : TopLevelWindowsOf(search.Found)) {
+        for (const HWND window : TopLevelWindowsOf(found)) {
             if (HasTaskBarButton(window)) {
                 buttons.push_back(window);
             }
@@ -132,7 +112,7 @@ int main() {
         return CloseBy(buttons);
     }
     if (how == L"session" || how == L"cancelled") {
-        return EndSession(TopLevelWindowsOf(search.Found), how == L"cancelled");
+        return EndSession(TopLevelWindowsOf(found), how == L"cancelled");
     }
     return 2;
 }

@@ -4,21 +4,20 @@ in that folder; the settings dialog's help button opens the read-me there; the p
 there. A screenshot of each is kept with the artifacts."""
 
 import shutil
-import tempfile
 import time
 import unittest
 from pathlib import Path
 
 import harness
+from test_preview import PreviewChecks
 
 DIST = harness.BUILD / "dist"
 FOLDER = "C:\\Zoë 飞"
 TITLE = "ピコラの設定"
-PREVIEW_HOST = harness.BUILD / "tests" / "e2e" / "preview-host.exe"
 DESKTOP = harness.DESKTOP_COLOUR
 
 
-class OddFolderTest(harness.WineTestCase):
+class OddFolderTest(PreviewChecks, harness.WineTestCase):
     artifacts = "odd-folder"
 
     def setUp(self):
@@ -79,21 +78,7 @@ class OddFolderTest(harness.WineTestCase):
             self.assertIsNone(dialog.poll())
 
     def test_the_preview_works(self):
-        with tempfile.TemporaryDirectory() as scratch:
-            results = Path(scratch) / "preview.txt"
-            host = self.session.start(PREVIEW_HOST, FOLDER + "\\vu.scr",
-                                      harness.wine_path(results))
-            found = self.wait_for_line(results, 1)
-            self.assertEqual(found[:3], ["found", "152x112", "style-child=1"], found)
-            self.assertEqual(found[5], "pictures=20,20,30,22;0,0,152,112;")
-            self.session.screenshot("preview")
-            Path(f"{results}.1").touch()
-            self.assertEqual(self.wait_for_line(results, 2),
-                             ["resized", "300x200", "pictures=20,20,60,40;0,0,300,200;"])
-            Path(f"{results}.2").touch()
-            self.assertEqual(self.wait_for_line(results, 3), ["ended", "1"],
-                             "the preview outlived its area")
-            self.assertEqual(self.session.wait_exit(host, limit=30), 0)
+        self.assert_preview_fills_follows_and_ends(FOLDER + "\\vu.scr", "preview")
 
     @staticmethod
     def wait_for_window_containing(session, part, limit=30):
@@ -104,15 +89,6 @@ class OddFolderTest(harness.WineTestCase):
                     return window
             time.sleep(0.25)
         return None
-
-    def wait_for_line(self, results, count, limit=60):
-        deadline = time.monotonic() + limit
-        while time.monotonic() < deadline:
-            lines = results.read_text().splitlines() if results.exists() else []
-            if len(lines) >= count:
-                return lines[count - 1].split()
-            time.sleep(0.2)
-        self.fail(f"the host wrote no line {count}")
 
 
 if __name__ == "__main__":

@@ -17,8 +17,8 @@ SAVER = harness.BUILD / "dist" / "vu.scr"
 PREVIEW_HOST = harness.BUILD / "tests" / "e2e" / "preview-host.exe"
 
 
-class PreviewTest(harness.WineTestCase):
-    artifacts = "preview"
+class PreviewChecks:
+    """What a preview test class does with the host; mixed into a WineTestCase."""
 
     def wait_for_line(self, results, count, limit=60):
         deadline = time.monotonic() + limit
@@ -29,16 +29,17 @@ class PreviewTest(harness.WineTestCase):
             time.sleep(0.2)
         self.fail(f"the host wrote no line {count}")
 
-    def test_preview_fills_the_area_follows_its_size_and_ends_with_it(self):
+    def assert_preview_fills_follows_and_ends(self, saver, screenshot):
+        """The host runs `saver` (its Windows path) in a 152 x 112 area, then 300 x 200, then
+        takes the area away."""
         with tempfile.TemporaryDirectory() as scratch:
             results = Path(scratch) / "preview.txt"
-            host = self.session.start(PREVIEW_HOST, harness.wine_path(SAVER),
-                                      harness.wine_path(results))
+            host = self.session.start(PREVIEW_HOST, saver, harness.wine_path(results))
             found = self.wait_for_line(results, 1)
             self.assertEqual(found[:3], ["found", "152x112", "style-child=1"], found)
             # The fly's picture above the snapshot's.
             self.assertEqual(found[5], "pictures=20,20,30,22;0,0,152,112;")
-            self.session.screenshot("preview-152x112")
+            self.session.screenshot(screenshot)
 
             Path(f"{results}.1").touch()
             self.assertEqual(self.wait_for_line(results, 2),
@@ -48,6 +49,13 @@ class PreviewTest(harness.WineTestCase):
             self.assertEqual(self.wait_for_line(results, 3), ["ended", "1"],
                              "the preview outlived its area")
             self.assertEqual(self.session.wait_exit(host, limit=30), 0)
+
+
+class PreviewTest(PreviewChecks, harness.WineTestCase):
+    artifacts = "preview"
+
+    def test_preview_fills_the_area_follows_its_size_and_ends_with_it(self):
+        self.assert_preview_fills_follows_and_ends(harness.wine_path(SAVER), "preview-152x112")
 
     def test_an_area_of_the_design_size_is_laid_out_too(self):
         # Placing the form at the size it already has changes nothing the system would report;

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <string>
 
+#include "find_window.h"
 #include "utf8_output.h"
 
 namespace {
@@ -42,28 +43,6 @@ std::string Escaped(const std::string& Text) {
     return escaped;
 }
 
-std::wstring TextOf(HWND Window) {
-    wchar_t text[1024] = {};
-    // WM_GETTEXT reaches another process's controls, GetWindowText does not.
-    SendMessageTimeoutW(Window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
-                        2000, nullptr);
-    return text;
-}
-
-struct TSearch {
-    std::wstring Title;
-    HWND Found = nullptr;
-};
-
-BOOL CALLBACK FindVisible(HWND Window, LPARAM Data) {
-    auto* search = reinterpret_cast<TSearch*>(Data);
-    if (IsWindowVisible(Window) && TextOf(Window) == search->Title) {
-        search->Found = Window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 BOOL CALLBACK Describe(HWND Child, LPARAM Data) {
     const HWND top = reinterpret_cast<HWND>(Data);
     wchar_t className[128] = {};
@@ -82,7 +61,7 @@ BOOL CALLBACK Describe(HWND Child, LPARAM Data) {
                 GetDlgCtrlID(Child), (style & WS_VISIBLE) ? 1 : 0, (style & WS_DISABLED) ? 0 : 1,
                 checked == BST_CHECKED ? 1 : 0, isDefault ? 1 : 0, bounds.left, bounds.top,
                 bounds.right - bounds.left, bounds.bottom - bounds.top,
-                Escaped(Utf8(TextOf(Child))).c_str());
+                Escaped(Utf8(WindowText(Child))).c_str());
     return TRUE;
 }
 }  // namespace
@@ -95,15 +74,14 @@ int main() {
     if (!arguments || count != 2) {
         return 2;
     }
-    TSearch search{arguments[1]};
+    const HWND found = FindVisibleWindow(arguments[1]);
     LocalFree(arguments);
-    EnumWindows(FindVisible, reinterpret_cast<LPARAM>(&search));
-    if (!search.Found) {
+    if (!found) {
         return 1;
     }
     RECT client{};
-    GetClientRect(search.Found, &client);
+    GetClientRect(found, &client);
     std::printf("window %ldx%ld\n", client.right, client.bottom);
-    EnumChildWindows(search.Found, Describe, reinterpret_cast<LPARAM>(search.Found));
+    EnumChildWindows(found, Describe, reinterpret_cast<LPARAM>(found));
     return 0;
 }
