@@ -81,6 +81,16 @@ class DisplayChangesTest(harness.WineTestCase):
         self.assertEqual([stages[n]["handled"] for n in ("off", "other", "dimmed", "back")],
                          [1, 0, 1, 1])
 
+    def test_the_saver_never_holds_up_sleep(self):
+        # It registers for the display's state, and imports nothing that asks the system to keep
+        # the display or the machine awake.
+        imports = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", str(SAVER)], check=True,
+                                 capture_output=True, text=True, timeout=60).stdout
+        self.assertIn("RegisterPowerSettingNotification", imports)
+        self.assertIn("UnregisterPowerSettingNotification", imports)
+        for call in ("SetThreadExecutionState", "PowerCreateRequest", "PowerSetRequest"):
+            self.assertNotIn(call, imports)
+
     def test_the_saver_draws_as_before_when_the_display_state_never_comes(self):
         # The banner moves, so the frames go on; a key ends the saver cleanly, and it reports no
         # failure.
@@ -115,7 +125,8 @@ class DisplayChangesTest(harness.WineTestCase):
         # Wine 8 here passes no such change on to the programs (traced: no WM_DISPLAYCHANGE
         # reaches any window), so the saver keeps running; if a Wine does pass it on, the saver
         # ends by itself. Either way it ends cleanly and reports no failure.
-        with harness.WineSession(harness.PREFIX) as session:
+        with harness.WineSession(harness.PREFIX,
+                                 artifacts=harness.ARTIFACTS / self.artifacts) as session:
             saver, log = self.start_saver(session)
             time.sleep(1)
             for command in (
