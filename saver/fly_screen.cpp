@@ -248,3 +248,7 @@ void TFlyScreen::FormKeyPress(std::string_view Character) {
 void TFlyScreen::FormCloseQuery(bool& CanClose) const {
     CanClose = !PasswordInForce();
 }
+
+void TFlyScreen::FormDisplayChange() {
+    Window_.Close();
+}

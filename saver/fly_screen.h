@@ -91,6 +91,11 @@ class TFlyScreen {
     // A close the saver did not ask for (Alt+F4, the window menu's or the task bar's Close):
     // refused while a password is in force, which only the password may end.
     void FormCloseQuery(bool& CanClose) const;
+    // The display changed (a new resolution, a monitor added or removed): the picture is of a
+    // screen that is no more, in a window that may no longer fit it, so the run ends quietly as
+    // when the user comes back. With a password in force too: the password keeps a passer-by's
+    // keys out, and a stale picture in a window of the wrong size is no saver to keep.
+    void FormDisplayChange();
 
     TDGCarad& DG() { return *DG_; }
     const TFlySwarm& Flies() const { return *Flies_; }

@@ -11,3 +11,13 @@ void TFrameLoop::SleepUntilNextSlot() {
         Sleeper_.Sleep(static_cast<uint32_t>(left - FrameSleepMarginMs));
     }
 }
+
+void TFrameLoop::SetDisplayState(TDisplayState State) {
+    const bool wasDrawing = Drawing();
+    Display_ = State;
+    if (!wasDrawing && Drawing()) {
+        // A full slot ago, whatever the clock did while the display was off (it may have wrapped
+        // to just after the last frame).
+        LastFrameTime = Clock_.Now() - FramePeriodMs;
+    }
+}

@@ -1,9 +1,11 @@
 #pragma once
 // The saver's frame pacing: run from the application's idle event, a frame at most every 25 ms,
-// then sleep until 3 ms before the next slot and hand the rest back to the message loop.
+// then sleep until 3 ms before the next slot and hand the rest back to the message loop. While
+// the display is off it rests: no frames, and no waits of its own.
 
 #include <cstdint>
 
+#include "display_state.h"
 #include "saver_environment.h"
 
 constexpr uint32_t FramePeriodMs = 25;
@@ -13,11 +15,15 @@ class TFrameLoop {
   public:
     TFrameLoop(IClock& Clock, ISleeper& Sleeper) : Clock_(Clock), Sleeper_(Sleeper) {}
 
-    // One idle event. Runs RunFrame (chase, update, draw) when a new slot has begun. Done is
-    // always set false, so the application raises the idle event again as soon as its message
-    // queue is empty. Returns whether a frame ran.
+    // One idle event. Runs RunFrame (chase, update, draw) when a new slot has begun. While the
+    // display shows, Done is always set false, so the application raises the idle event again as
+    // soon as its message queue is empty. While it is off nothing runs and Done is left as it
+    // came, so the application waits for its next message. Returns whether a frame ran.
     template <typename TRunFrame>
     bool Idle(TRunFrame&& RunFrame, bool& Done) {
+        if (!Drawing()) {
+            return false;
+        }
         Done = false;
         if (ElapsedMs(Clock_.Now(), LastFrameTime) < FramePeriodMs) {
             return false;
@@ -38,10 +44,20 @@ class TFrameLoop {
     // that ends when a message arrives (the Windows program's), the thread waits for its
     // messages instead of turning idle events through the last milliseconds of a slot.
     void WaitForNextFrame() {
+        if (!Drawing()) {
+            return;
+        }
         if (const uint32_t left = MsUntilNextFrame(); left > 0) {
             Sleeper_.Sleep(left);
         }
     }
+
+    // What the system last said of the display; on until it says otherwise. When the display
+    // shows again after being off, the next idle event draws at once: the flies have moved on by
+    // the clock meanwhile, and the picture should say so without waiting out a slot.
+    void SetDisplayState(TDisplayState State);
+    TDisplayState DisplayState() const { return Display_; }
+    bool Drawing() const { return DisplayShows(Display_); }
 
     // Start of the last frame; 0 before the first, so that the first idle event draws at once.
     uint32_t LastFrameTime = 0;
@@ -51,4 +67,5 @@ class TFrameLoop {
 
     IClock& Clock_;
     ISleeper& Sleeper_;
+    TDisplayState Display_ = dsOn;
 };

@@ -64,6 +64,7 @@ void TPikoraForm::FormCreate() {
     // and set itself up, which on some systems takes a second; then the window is shown and
     // the first idle event's frame follows at once, so the screen never shows it empty.
     Screen_->RenderFrame();
+    DisplayPower_.emplace(Handle(), FrameLoop_, TimerResolution_);
     SetWindowPos(Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
 }
 
@@ -96,6 +97,13 @@ LRESULT TPikoraForm::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
         // Direct3D paints the whole window; erasing it black first would flash between the
         // moment it is shown and the first frame.
         return 1;
+    }
+    if (Message == WM_POWERBROADCAST && DisplayPower_ &&
+        DisplayPower_->PowerBroadcast(WParam, LParam)) {
+        return TRUE;
+    }
+    if (Message == WM_DISPLAYCHANGE && Screen_) {
+        Screen_->FormDisplayChange();
     }
     return TForm::WindowProc(Message, WParam, LParam);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "display_power.h"
 #include "fly_screen.h"
 #include "forms/application_events.h"
 #include "forms/form.h"
@@ -73,6 +74,7 @@ class TPikoraForm : public TForm {
     void ApplicationEvents1Idle(bool& Done);
 
     // First member, last to go: the 1 ms resolution outlives everything that reads the clock.
+    // Given back while the display is off (DisplayPower_).
     TTimerResolution TimerResolution_;
     TWin32Clock Clock_;
     TWin32MessageWait MessageWait_;
@@ -80,5 +82,7 @@ class TPikoraForm : public TForm {
     TPikoraFormBinding Binding_;
     std::unique_ptr<TFlyScreen> Screen_;
     TFrameLoop FrameLoop_;
+    // From FormCreate on, when the window exists to be registered.
+    std::optional<TDisplayPower> DisplayPower_;
     TApplicationEvents ApplicationEvents1_;
 };

@@ -9,12 +9,24 @@ namespace {
 constexpr UINT TimerResolutionMs = 1;
 }  // namespace
 
-TTimerResolution::TTimerResolution()
-    : Active_(timeBeginPeriod(TimerResolutionMs) == TIMERR_NOERROR) {}
+TTimerResolution::TTimerResolution() {
+    Take();
+}
 
 TTimerResolution::~TTimerResolution() {
+    Release();
+}
+
+void TTimerResolution::Take() {
+    if (!Active_) {
+        Active_ = timeBeginPeriod(TimerResolutionMs) == TIMERR_NOERROR;
+    }
+}
+
+void TTimerResolution::Release() {
     if (Active_) {
         timeEndPeriod(TimerResolutionMs);
+        Active_ = false;
     }
 }
 

@@ -5,7 +5,8 @@
 #include "saver_environment.h"
 
 // Asks for a 1 ms timer resolution for as long as it lives, so that timeGetTime moves in 1 ms
-// steps and Sleep wakes on time.
+// steps and Sleep wakes on time. The finer resolution costs the whole system power, so while
+// nothing is drawn it can be given back and taken again.
 class TTimerResolution {
   public:
     TTimerResolution();
@@ -13,8 +14,14 @@ class TTimerResolution {
     TTimerResolution(const TTimerResolution&) = delete;
     TTimerResolution& operator=(const TTimerResolution&) = delete;
 
+    // Each does nothing when the resolution is already held, or already given back.
+    void Take();
+    void Release();
+    // Whether the system granted the resolution and it has not been given back.
+    bool Held() const { return Active_; }
+
   private:
-    bool Active_;
+    bool Active_ = false;
 };
 
 class TWin32Clock final : public IClock {

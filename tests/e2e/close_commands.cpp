@@ -7,6 +7,8 @@
 //              process, then WM_ENDSESSION, with TRUE when all of them agreed
 //   cancelled  a session end that another program refused: WM_QUERYENDSESSION, then
 //              WM_ENDSESSION with FALSE
+//   display    a change of the display: WM_DISPLAYCHANGE to every top-level window of the
+//              process, as the system sends it to all of them, with 32 bits a pixel and 800 x 600
 // Prints "sent <n>" (the windows the command went to) and, for the session commands,
 // "agreed <0|1>". Exit status 1 when there is no such window or no window to send to.
 
@@ -74,6 +76,14 @@ int CloseBy(const std::vector<HWND>& Windows) {
     return Windows.empty() ? 1 : 0;
 }
 
+int ChangeDisplay(const std::vector<HWND>& Windows) {
+    for (const HWND window : Windows) {
+        PostMessageW(window, WM_DISPLAYCHANGE, 32, MAKELPARAM(800, 600));
+    }
+    std::printf("sent %zu\n", Windows.size());
+    return Windows.empty() ? 1 : 0;
+}
+
 int EndSession(const std::vector<HWND>& Windows, bool Cancelled) {
     bool agreed = true;
     for (const HWND window : Windows) {
@@ -110,6 +120,9 @@ int main() {
             }
         }
         return CloseBy(buttons);
+    }
+    if (how == L"display") {
+        return ChangeDisplay(TopLevelWindowsOf(search.Found));
     }
     if (how == L"session" || how == L"cancelled") {
         return EndSession(TopLevelWindowsOf(found), how == L"cancelled");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -171,6 +172,127 @@ TEST(FrameLoop, WaitingForTheNextSlotLeavesNoIdleEventWithoutAFrame) {
     EXPECT_EQ(idleEvents, 5);
     EXPECT_EQ(starts, (std::vector<uint32_t>{25, 50, 75, 100}));
     EXPECT_EQ(sleeper.Sleeps, (std::vector<uint32_t>{25, 18, 3, 18, 3, 18, 3, 18, 3}));
+}
+
+// The application's loop as the Windows program runs it, for Turns idle events: Done comes in
+// true, the loop's idle event and its wait follow, and a turn that neither ran a frame nor waited
+// costs 1 ms. Returns the frame starts; Done of every turn is kept in Dones.
+std::vector<uint32_t> TurnIdleEvents(TFrameLoop& Loop, TScriptedClock& Clock,
+                                     TRecordingSleeper& Sleeper, int Turns,
+                                     std::vector<bool>& Dones) {
+    std::vector<uint32_t> starts;
+    for (int turn = 0; turn < Turns; ++turn) {
+        const size_t sleeps = Sleeper.Sleeps.size();
+        bool done = true;
+        const bool ran = Loop.Idle([&] { starts.push_back(Clock.Time); }, done);
+        Loop.WaitForNextFrame();
+        Dones.push_back(done);
+        if (!ran && Sleeper.Sleeps.size() == sleeps) {
+            ++Clock.Time;
+        }
+    }
+    return starts;
+}
+
+// Off, the loop runs no frame and never waits by itself: every idle event leaves Done true, so
+// the application waits for a message instead of raising the idle event again. Dimmed draws as
+// on does, frame for frame.
+TEST(FrameLoop, RestsWhileTheDisplayIsOffAndDrawsWhileItShows) {
+    const struct {
+        TDisplayState State;
+        bool Draws;
+    } cases[] = {
+        {dsOn, true},
+        {dsDimmed, true},
+        {dsOff, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.State));
+        TScriptedClock clock(1000);
+        TRecordingSleeper sleeper(&clock);
+        TFrameLoop loop(clock, sleeper);
+        loop.LastFrameTime = 990;
+        loop.SetDisplayState(c.State);
+        EXPECT_EQ(loop.Drawing(), c.Draws);
+        std::vector<bool> dones;
+        const std::vector<uint32_t> starts = TurnIdleEvents(loop, clock, sleeper, 200, dones);
+        if (c.Draws) {
+            // The same pacing as a loop never told anything: 15 ms left of the slot, then a
+            // frame every 25 ms.
+            ASSERT_GE(starts.size(), 4u);
+            EXPECT_EQ(std::vector<uint32_t>(starts.begin(), starts.begin() + 4),
+                      (std::vector<uint32_t>{1015, 1040, 1065, 1090}));
+            EXPECT_EQ(std::count(dones.begin(), dones.end(), true), 0);
+        } else {
+            EXPECT_TRUE(starts.empty());
+            EXPECT_TRUE(sleeper.Sleeps.empty());
+            EXPECT_EQ(std::count(dones.begin(), dones.end(), false), 0);
+            EXPECT_EQ(loop.LastFrameTime, 990u);
+        }
+    }
+}
+
+// When the display shows again the first idle event draws, whatever the clock did while it was
+// off: a slot not yet over, a clock that wrapped round to the last frame's reading, or a clock
+// that wrapped to just before it. The frames after it keep their 25 ms.
+TEST(FrameLoop, DrawsAtOnceWhenTheDisplayShowsAgain) {
+    const struct {
+        const char* Name;
+        uint32_t LastFrame;
+        uint32_t Back;  // the clock when the display shows again
+        TDisplayState State;
+    } cases[] = {
+        {"10 ms after the last frame", 1000, 1010, dsOn},
+        {"a minute later", 1000, 61000, dsOn},
+        {"dimmed, 10 ms after the last frame", 1000, 1010, dsDimmed},
+        {"the clock wrapped round to the last frame's reading", 1000, 1000, dsOn},
+        {"the clock wrapped to 10 ms before the last frame", 1000, 990, dsOn},
+        {"across the wrap", BeforeWrap(5), 3, dsOn},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScriptedClock clock(c.LastFrame);
+        TRecordingSleeper sleeper(&clock);
+        TFrameLoop loop(clock, sleeper);
+        loop.LastFrameTime = c.LastFrame;
+        loop.SetDisplayState(dsOff);
+        clock.Time = c.Back;
+        loop.SetDisplayState(c.State);
+        EXPECT_EQ(loop.MsUntilNextFrame(), 0u);
+        std::vector<bool> dones;
+        const std::vector<uint32_t> starts = TurnIdleEvents(loop, clock, sleeper, 3, dones);
+        EXPECT_EQ(starts, (std::vector<uint32_t>{c.Back, c.Back + 25, c.Back + 50}));
+    }
+}
+
+// Going between on and dimmed is no pause: the slot in progress is kept.
+TEST(FrameLoop, DimmingKeepsTheSlotInProgress) {
+    TScriptedClock clock(1010);
+    TRecordingSleeper sleeper(&clock);
+    TFrameLoop loop(clock, sleeper);
+    loop.LastFrameTime = 1000;
+    loop.SetDisplayState(dsDimmed);
+    EXPECT_EQ(loop.LastFrameTime, 1000u);
+    loop.SetDisplayState(dsOn);
+    EXPECT_EQ(loop.LastFrameTime, 1000u);
+    EXPECT_EQ(loop.MsUntilNextFrame(), 15u);
+}
+
+// Values of the system's display setting: 0 off, 1 on, 2 dimmed; anything else counts as on.
+TEST(DisplayState, FromTheSystemsSettingValue) {
+    const struct {
+        uint32_t Value;
+        TDisplayState State;
+        bool Shows;
+    } cases[] = {
+        {0, dsOff, false}, {1, dsOn, true},           {2, dsDimmed, true},
+        {3, dsOn, true},   {0xFFFFFFFFu, dsOn, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Value);
+        EXPECT_EQ(DisplayStateFromSetting(c.Value), c.State);
+        EXPECT_EQ(DisplayShows(DisplayStateFromSetting(c.Value)), c.Shows);
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "dg_device_test_support.h"
 #include "dg_saver_startup.h"
 #include "fly_screen.h"
+#include "frame_loop.h"
 #include "headless_fly_screen_window.h"
 #include "password_record.h"
 #include "random_generator.h"
@@ -513,21 +514,64 @@ TEST_F(TFlyScreenTest, WhileTheDeviceIsLostTheFliesMoveAndThePictureComesBackAft
     EXPECT_EQ(PixelsUnlikeTheDesktop(), 0);
 }
 
+// The frame loop over the saver while the display is off: nothing is drawn or presented and no
+// fly moves; when the display comes back the next idle event draws, and the flies have moved on
+// by the clock (every fly waits at most 25 s).
+TEST_F(TFlyScreenTest, WhileTheDisplayIsOffNothingIsDrawnAndTheFliesMoveOnByTheClock) {
+    TFlyScreen& screen = Start(NoBanner());
+    TRecordingSleeper sleeper(&world_->Clock);
+    TFrameLoop loop(world_->Clock, sleeper);
+    bool done = true;
+    ASSERT_TRUE(loop.Idle([&] { screen.RunFrame(); }, done));
+    const UINT framesBefore = Frames().FrameCount();
+    ASSERT_EQ(framesBefore, 1u);
+    for (const TFlyRec& fly : screen.Flies().Flies) {
+        ASSERT_EQ(fly.State, flyWaiting);
+    }
+
+    loop.SetDisplayState(dsOff);
+    for (int second = 0; second < 30; ++second) {
+        world_->Clock.Time += 1000;
+        done = true;
+        EXPECT_FALSE(loop.Idle([&] { screen.RunFrame(); }, done));
+        loop.WaitForNextFrame();
+        EXPECT_TRUE(done);
+    }
+    EXPECT_EQ(Frames().FrameCount(), framesBefore);
+    for (const TFlyRec& fly : screen.Flies().Flies) {
+        EXPECT_EQ(fly.State, flyWaiting) << "a fly moved while nothing was drawn";
+    }
+
+    loop.SetDisplayState(dsOn);
+    done = true;
+    EXPECT_TRUE(loop.Idle([&] { screen.RunFrame(); }, done));
+    EXPECT_FALSE(done);
+    EXPECT_EQ(Frames().FrameCount(), framesBefore + 1);
+    for (const TFlyRec& fly : screen.Flies().Flies) {
+        EXPECT_EQ(fly.State, flyArriving);
+    }
+}
+
 // What a user does, in order: a key-down with its virtual-key code, a character, or a close
-// command of the window (Alt+F4, the window menu's or the task bar's Close).
+// command of the window (Alt+F4, the window menu's or the task bar's Close); or what the system
+// does, a change of the display.
 struct TKey {
     std::uint16_t Down = 0;
     std::string Character;
     bool CloseCommand = false;
+    bool DisplayChange = false;
 };
 TKey Down(std::uint16_t Code) {
-    return TKey{Code, "", false};
+    return TKey{Code, "", false, false};
 }
 TKey Press(std::string Character) {
-    return TKey{0, std::move(Character), false};
+    return TKey{0, std::move(Character), false, false};
 }
 TKey CloseCommand() {
-    return TKey{0, "", true};
+    return TKey{0, "", true, false};
+}
+TKey DisplayChange() {
+    return TKey{0, "", false, true};
 }
 
 struct TLeavingCase {
@@ -550,6 +594,8 @@ TEST_P(TFlyScreenLeavingTest, OnlyTheRightKeysEndTheRun) {
         if (c.Keys[i].CloseCommand) {
             commandCloses = true;
             screen.FormCloseQuery(commandCloses);
+        } else if (c.Keys[i].DisplayChange) {
+            screen.FormDisplayChange();
         } else if (c.Keys[i].Down != 0) {
             screen.FormKeyDown(c.Keys[i].Down);
         } else {
@@ -610,7 +656,12 @@ INSTANTIATE_TEST_SUITE_P(
         TLeavingCase{"ACloseCommandWithTheSwitchOff",
                      WithPassword("abc", false),
                      {CloseCommand(), Press("q")},
-                     1}),
+                     1},
+        TLeavingCase{"ADisplayChange", NoBanner(), {Down(Shift), DisplayChange()}, 2},
+        TLeavingCase{"ADisplayChangeEndsAPasswordRunToo",
+                     WithPassword("abc"),
+                     {Press("a"), CloseCommand(), DisplayChange()},
+                     3}),
     [](const testing::TestParamInfo<TLeavingCase>& Info) { return Info.param.Name; });
 
 TEST_F(TFlyScreenTest, AKeyPressedInsideAFrameEndsTheRunAndTheFrameIsStillPresented) {
