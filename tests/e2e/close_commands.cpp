@@ -122,7 +122,7 @@ int main() {
         return CloseBy(buttons);
     }
     if (how == L"display") {
-        return ChangeDisplay(TopLevelWindowsOf(search.Found));
+        return ChangeDisplay(TopLevelWindowsOf(found));
     }
     if (how == L"session" || how == L"cancelled") {
         return EndSession(TopLevelWindowsOf(found), how == L"cancelled");
