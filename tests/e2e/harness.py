@@ -19,6 +19,7 @@ import os
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import tempfile
 import time
@@ -438,6 +439,13 @@ def debug_output(log):
                          match.group(1))
             lines.append(raw.encode("latin-1").decode("cp932", "replace"))
     return lines
+
+
+def password_record(password, shift=123):
+    """record.dat holding a password as the settings dialog registers it: 100 codes, the count, the shift."""
+    codes = [ord(c) + shift + 1000 for c in password]
+    codes += [shift + 1000] * (100 - len(codes))
+    return struct.pack("<100iii", *codes, len(password), shift)
 
 
 class WineTestCase(unittest.TestCase):

@@ -6,7 +6,6 @@ of the display's size or monitors ends the saver quietly, with a password in for
 through the message the system sends, posted from outside; a new size set by xrandr on the
 virtual display, which this Wine does not pass on, leaves the saver running and whole."""
 
-import struct
 import subprocess
 import time
 import unittest
@@ -16,13 +15,6 @@ import harness
 SAVER = harness.BUILD / "dist" / "vu.scr"
 SLEEP_CHECK = harness.BUILD / "tests" / "e2e" / "display-sleep-check.exe"
 CLOSE_COMMANDS = harness.BUILD / "tests" / "e2e" / "close-commands.exe"
-
-
-def password_record(password, shift=123):
-    """record.dat for a password: 100 codes, the count, the shift."""
-    codes = [ord(c) + shift + 1000 for c in password]
-    codes += [shift + 1000] * (100 - len(codes))
-    return struct.pack("<100iii", *codes, len(password), shift)
 
 
 class DisplayChangesTest(harness.WineTestCase):
@@ -36,7 +28,7 @@ class DisplayChangesTest(harness.WineTestCase):
     def with_password(self, password):
         (self.data / "Settei.ini").write_bytes(
             "[FlyCount]\r\nValue=0\r\n[PassWord]\r\nUse=1\r\n".encode("cp932"))
-        (self.data / "record.dat").write_bytes(password_record(password))
+        (self.data / "record.dat").write_bytes(harness.password_record(password))
 
     def start_saver(self, session=None):
         session = session or self.session

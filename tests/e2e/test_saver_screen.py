@@ -5,7 +5,6 @@ run: Alt+F4, the window menu's and the task bar's Close are refused then, while 
 session always ends it. Screenshots of each step are kept with the artifacts."""
 
 import shutil
-import struct
 import time
 import unittest
 from collections import Counter
@@ -28,13 +27,6 @@ def product(x, y):
 def blend(source, alpha, under):
     return tuple(min(255, product(s, alpha) + product(d, 255 - alpha))
                  for s, d in zip(source, under))
-
-
-def password_record(password, shift=123):
-    """record.dat for a password: 100 codes, the count, the shift."""
-    codes = [ord(c) + shift + 1000 for c in password]
-    codes += [shift + 1000] * (100 - len(codes))
-    return struct.pack("<100iii", *codes, len(password), shift)
 
 
 class SaverScreenTest(harness.WineTestCase):
@@ -179,7 +171,7 @@ class SaverScreenTest(harness.WineTestCase):
 
     def test_with_a_password_only_the_password_ends_the_run(self):
         self.settings("[FlyCount]\nValue=0\n[Dengon]\nUse=0\n[PassWord]\nUse=1\n")
-        (self.data / "record.dat").write_bytes(password_record("fly"))
+        (self.data / "record.dat").write_bytes(harness.password_record("fly"))
         saver = self.start()
         self.session.type("xfly")
         time.sleep(1)
@@ -199,7 +191,7 @@ class SaverScreenTest(harness.WineTestCase):
 
     def test_with_a_password_the_window_close_commands_are_refused(self):
         self.settings("[FlyCount]\nValue=0\n[Dengon]\nUse=0\n[PassWord]\nUse=1\n")
-        (self.data / "record.dat").write_bytes(password_record("fly"))
+        (self.data / "record.dat").write_bytes(harness.password_record("fly"))
         saver = self.start()
         self.session.key("alt+F4")
         time.sleep(1)
@@ -231,7 +223,7 @@ class SaverScreenTest(harness.WineTestCase):
 
     def test_the_end_of_the_session_ends_the_run_even_with_a_password(self):
         self.settings("[FlyCount]\nValue=0\n[Dengon]\nUse=0\n[PassWord]\nUse=1\n")
-        (self.data / "record.dat").write_bytes(password_record("fly"))
+        (self.data / "record.dat").write_bytes(harness.password_record("fly"))
         saver = self.start()
         answer = self.close_commands("session")
         self.assertEqual(answer["agreed"], "1", "the saver held the session end up")
