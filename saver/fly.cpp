@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -48,9 +49,13 @@ int32_t RoundToNearestEven(double Value) {
     return static_cast<int32_t>(rounded);
 }
 
-TFlySwarm::TFlySwarm(IClock& Clock, IRandom& Random, ICursor& Cursor, TSize Screen,
+TFlySwarm::TFlySwarm(IClock& Clock, IRandom& Random, ICursor& Cursor, TMonitorLayout Monitors,
                      const TFlyPictureSizes& Pictures)
-    : Clock_(Clock), Random_(Random), Cursor_(Cursor), Screen_(Screen), Pictures_(Pictures) {}
+    : Clock_(Clock),
+      Random_(Random),
+      Cursor_(Cursor),
+      Monitors_(std::move(Monitors)),
+      Pictures_(Pictures) {}
 
 void TFlySwarm::SetFlyCount(int32_t FlyCount) {
     const size_t count = FlyCount > 0 ? static_cast<size_t>(FlyCount) : 0;
@@ -121,20 +126,20 @@ void TFlySwarm::UpdateWaiting(size_t Index) {
     FlyWaitTime[Index] = 0;
     fly.State = flyArriving;
     fly.Side = Random_.Random(2);
+    const TRect& screen = Monitors_.Bounds();
     if (fly.Side == 0) {
-        fly.X = 0;
+        fly.X = screen.Left;
         fly.Image = fiComeR;
     } else {
-        fly.X = Screen_.Width;
+        fly.X = screen.Right;
         fly.Image = fiComeL;
     }
-    fly.Y = Random_.Random(Screen_.Height);
+    fly.Y = Monitors_.DrawHeight(Random_);
     fly.LandWidth = 50 + Random_.Random(100);
     fly.LandHeight = fly.LandWidth * 3 / 4;
     if (!ChooseLandingCorner(Index)) {
         // No free spot on a screen this small: hold no rectangle and wait for another turn.
-        fly.LandX = TakenOffCorner;
-        fly.LandY = TakenOffCorner;
+        LeaveLandingRect(fly);
         StartWaiting(Index);
         return;
     }
@@ -149,9 +154,12 @@ void TFlySwarm::UpdateWaiting(size_t Index) {
 bool TFlySwarm::ChooseLandingCorner(size_t Index) {
     TFlyRec& fly = Flies[Index];
     for (int attempt = 0; attempt < LandingCornerAttempts; ++attempt) {
-        fly.LandX = 80 + Random_.Random(Screen_.Width - 200);
-        fly.LandY = 80 + Random_.Random(Screen_.Height - 150);
-        if (LandingRectIsFree(Index)) {
+        // The one-screen rule inside a monitor drawn anew for every candidate, so that a full
+        // monitor does not hold up the others.
+        const TRect& monitor = Monitors_.DrawMonitor(Random_);
+        fly.LandX = monitor.Left + 80 + Random_.Random(monitor.Right - monitor.Left - 200);
+        fly.LandY = monitor.Top + 80 + Random_.Random(monitor.Bottom - monitor.Top - 150);
+        if (Monitors_.LiesOnMonitor(LandingRect(fly), monitor) && LandingRectIsFree(Index)) {
             return true;
         }
     }
@@ -195,18 +203,18 @@ void TFlySwarm::UpdateLanded(size_t Index) {
     }
     TFlyRec& fly = Flies[Index];
     FlyStayTime[Index] = 0;
-    fly.LandX = TakenOffCorner;
-    fly.LandY = TakenOffCorner;
+    LeaveLandingRect(fly);
     fly.State = flyLeaving;
     fly.Side = Random_.Random(2);
+    const TRect& screen = Monitors_.Bounds();
     if (fly.Side == 0) {
-        fly.StepX = FlightStep(0 - int64_t{fly.X});
+        fly.StepX = FlightStep(int64_t{screen.Left} - fly.X);
         fly.Image = fiGoR;
     } else {
-        fly.StepX = FlightStep(int64_t{Screen_.Width} - fly.X);
+        fly.StepX = FlightStep(int64_t{screen.Right} - fly.X);
         fly.Image = fiGoL;
     }
-    fly.StepY = FlightStep(int64_t{Random_.Random(Screen_.Height)} - fly.Y);
+    fly.StepY = FlightStep(int64_t{Monitors_.DrawHeight(Random_)} - fly.Y);
     fly.StepWidth = FlightStep(int64_t{NearSize().Width} - fly.Width);
     fly.StepHeight = FlightStep(int64_t{NearSize().Height} - fly.Height);
 }
@@ -218,12 +226,18 @@ void TFlySwarm::UpdateLeaving(size_t Index) {
     fly.Width = Advance(fly.Width, fly.StepWidth);
     fly.Height = Advance(fly.Height, fly.StepHeight);
     const TSize picture = Pictures_[fly.Image];
-    const bool stillLeaving = fly.X < Screen_.Width && fly.X > -picture.Width &&
-                              fly.Y <= Screen_.Height && fly.Y > -picture.Height &&
+    const TRect& screen = Monitors_.Bounds();
+    const bool stillLeaving = fly.X < screen.Right && fly.X > screen.Left - picture.Width &&
+                              fly.Y <= screen.Bottom && fly.Y > screen.Top - picture.Height &&
                               fly.Width <= NearSize().Width && fly.Height <= NearSize().Height;
     if (!stillLeaving) {
         StartWaiting(Index);
     }
+}
+
+void TFlySwarm::LeaveLandingRect(TFlyRec& Fly) const {
+    Fly.LandX = Monitors_.Bounds().Left + TakenOffCorner;
+    Fly.LandY = Monitors_.Bounds().Top + TakenOffCorner;
 }
 
 void TFlySwarm::StartWaiting(size_t Index) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geometry.h"
+#include "monitor_layout.h"
 #include "saver_environment.h"
 
 enum TFlyState : int32_t {
@@ -55,7 +56,8 @@ static_assert(sizeof(TFlyRec) == 15 * sizeof(int32_t));
 // Every flight is planned as this many frames; every step is a difference divided by it.
 constexpr double FlightFrames = 80.0;
 constexpr int32_t ChaseMargin = 50;
-// Corner of the landing rectangle of a fly that has taken off: outside every candidate.
+// Corner of the landing rectangle of a fly that has taken off, from the virtual screen's
+// top-left corner: outside every candidate.
 constexpr int32_t TakenOffCorner = -300;
 // How many landing corners an arrival draws before it gives up and keeps waiting; only a
 // screen too small for its flies can exhaust it.
@@ -64,11 +66,17 @@ constexpr int LandingCornerAttempts = 10000;
 // Nearest integer; a value exactly halfway goes to the even neighbour.
 int32_t RoundToNearestEven(double Value);
 
-// The flies of one saver window and what they see of the world.
+// The flies of one saver window and what they see of the world. Their positions are in
+// virtual-screen coordinates: they land on one monitor at a time and come and go past the
+// virtual screen's outer left and right edges.
 class TFlySwarm {
   public:
-    TFlySwarm(IClock& Clock, IRandom& Random, ICursor& Cursor, TSize Screen,
+    TFlySwarm(IClock& Clock, IRandom& Random, ICursor& Cursor, TMonitorLayout Monitors,
               const TFlyPictureSizes& Pictures);
+    // One screen of that size.
+    TFlySwarm(IClock& Clock, IRandom& Random, ICursor& Cursor, TSize Screen,
+              const TFlyPictureSizes& Pictures)
+        : TFlySwarm(Clock, Random, Cursor, TMonitorLayout(Screen), Pictures) {}
 
     // Gives Flies and the three timers FlyCount elements each, all zero (a negative count
     // counts as none).
@@ -82,7 +90,9 @@ class TFlySwarm {
     void UpdateFlies();
 
     int32_t FlyCount() const { return static_cast<int32_t>(Flies.size()); }
-    TSize Screen() const { return Screen_; }
+    // The virtual screen's size.
+    TSize Screen() const { return Monitors_.Size(); }
+    const TMonitorLayout& Monitors() const { return Monitors_; }
     const TFlyPictureSizes& Pictures() const { return Pictures_; }
 
     std::vector<TFlyRec> Flies;
@@ -98,11 +108,12 @@ class TFlySwarm {
     bool ChooseLandingCorner(size_t Index);
     bool LandingRectIsFree(size_t Index) const;
     void StartWaiting(size_t Index);
+    void LeaveLandingRect(TFlyRec& Fly) const;
     TSize NearSize() const { return Pictures_[fiComeR]; }
 
     IClock& Clock_;
     IRandom& Random_;
     ICursor& Cursor_;
-    TSize Screen_;
+    TMonitorLayout Monitors_;
     TFlyPictureSizes Pictures_;
 };

@@ -71,7 +71,8 @@ void TFlyScreen::FormCreate(const TFlyScreenFolders& Folders, std::uint64_t Seed
     ArchiveName_ = (Folders.Program / "PikoraData" / "Pikora.qda").make_preferred();
 
     // The desktop as it is, before the window covers it.
-    Screen_ = Window_.ScreenSize();
+    Monitors_.emplace(Window_.Monitors());
+    Screen_ = Monitors_->Size();
     {
         const std::unique_ptr<IDGBitmap> desktop = Window_.CaptureScreen();
         TexBack_ = NewTexture();
@@ -90,7 +91,7 @@ void TFlyScreen::FormCreate(const TFlyScreenFolders& Folders, std::uint64_t Seed
 
     // The letters in the writer's format, so that what it writes fits their rows.
     Banner_ = std::make_unique<TBannerStrip>(*DG_, TextWriter_->Format());
-    BannerX_ = Screen_.Width;
+    BannerX_ = Monitors_->Primary().Right;
 
     TexStopR_ = NewTexture();
     TexStopL_ = NewTexture();
@@ -115,7 +116,7 @@ void TFlyScreen::FormCreate(const TFlyScreenFolders& Folders, std::uint64_t Seed
         pictures[image] = PictureSize(TextureOf(image));
     }
     Random_.emplace(Seed);
-    Flies_.emplace(Clock_, *Random_, Cursor_, Screen_, pictures);
+    Flies_.emplace(Clock_, *Random_, Cursor_, *Monitors_, pictures);
     Flies_->SetFlyCount(settings.FlyCount);
 
     if (UseDengon_ && !settings.DengonText.empty()) {
@@ -172,7 +173,7 @@ void TFlyScreen::RenderFrame() {
 void TFlyScreen::DrawScene() {
     Scene_->Clear(D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
     Window_.ProcessMessages();
-    DrawImage(*TexBack_, 0, 0, PictureColour);
+    DrawImage(*TexBack_, Monitors_->Bounds().Left, Monitors_->Bounds().Top, PictureColour);
     if (UseDengon_) {
         DrawBanner();
     }
@@ -189,15 +190,17 @@ void TFlyScreen::DrawScene() {
 }
 
 void TFlyScreen::DrawBanner() {
-    const std::int32_t top = Screen_.Height / 2;
+    // Across the middle of the primary monitor, from its right edge to past its left edge.
+    const TRect& primary = Monitors_->Primary();
+    const std::int32_t top = primary.Top + (primary.Bottom - primary.Top) / 2;
     for (const TBannerPiece& piece : Banner_->Pieces()) {
         DrawImage(*piece.Panel, BannerX_ + piece.Left, top, BannerPanelColour);
         DrawImage(*piece.Text, BannerX_ + piece.Left, top, BannerTextColour);
     }
     BannerX_ -= BannerStep;
     // The whole line's right edge: at most one copy is ever on the screen.
-    if (BannerX_ + Banner_->Width() < 0) {
-        BannerX_ = Screen_.Width;
+    if (BannerX_ + Banner_->Width() < primary.Left) {
+        BannerX_ = primary.Right;
     }
 }
 
@@ -215,6 +218,8 @@ void TFlyScreen::DrawImage(TDGTexture& Texture, std::int32_t X, std::int32_t Y, 
 
 void TFlyScreen::DrawImageSized(TDGTexture& Texture, std::int32_t X, std::int32_t Y, std::int32_t W,
                                 std::int32_t H, D3DCOLOR Colour) {
+    // X and Y are virtual-screen coordinates; the window's corner is the virtual screen's.
+    const TPoint at = Monitors_->ToWindow({X, Y});
     const float u = Texture.MaxU;
     const float v = Texture.MaxV;
     const auto w = static_cast<float>(W);
@@ -224,8 +229,8 @@ void TFlyScreen::DrawImageSized(TDGTexture& Texture, std::int32_t X, std::int32_
         MakeSpriteVertex(Colour, 0, h, 0, v), MakeSpriteVertex(Colour, w, h, u, v)};
     // Corners half a pixel up and left: Direct3D 9 samples at pixel centres, so this puts each
     // texel on its own pixel instead of on the edge between two.
-    Scene_->DrawSprite(Vector2(static_cast<float>(X) - 0.5f, static_cast<float>(Y) - 0.5f), corners,
-                       &Texture, 2, false, true, 0.0f);
+    Scene_->DrawSprite(Vector2(static_cast<float>(at.X) - 0.5f, static_cast<float>(at.Y) - 0.5f),
+                       corners, &Texture, 2, false, true, 0.0f);
 }
 
 void TFlyScreen::FormKeyDown(std::uint16_t Key) {

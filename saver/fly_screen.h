@@ -22,6 +22,7 @@
 #include "dg_texture.h"
 #include "fly.h"
 #include "geometry.h"
+#include "monitor_layout.h"
 #include "random_generator.h"
 #include "saver_environment.h"
 #include "sx_scene.h"
@@ -37,6 +38,10 @@ class IFlyScreenWindow {
     // The primary screen: its size, and a picture of what it shows now.
     virtual TSize ScreenSize() = 0;
     virtual std::unique_ptr<IDGBitmap> CaptureScreen() = 0;
+    // The monitors in virtual-screen coordinates, the primary first; the picture CaptureScreen
+    // takes and the window CoverScreen makes cover their bounding box. A window that knows of one
+    // screen only has the primary alone.
+    virtual TMonitorLayout Monitors() { return TMonitorLayout(ScreenSize()); }
     // No transparent colour any more, and the bounds of the primary screen.
     virtual void CoverScreen(TSize Screen) = 0;
     // Dispatches the window messages that are waiting, once; key events may arrive inside.
@@ -100,7 +105,10 @@ class TFlyScreen {
     TDGCarad& DG() { return *DG_; }
     const TFlySwarm& Flies() const { return *Flies_; }
     TFlySwarm& Flies() { return *Flies_; }
+    // The window's size: the virtual screen's.
     TSize Screen() const { return Screen_; }
+    const TMonitorLayout& Monitors() const { return *Monitors_; }
+    // The banner's left edge in virtual-screen coordinates.
     std::int32_t BannerX() const { return BannerX_; }
     bool UseDengon() const { return UseDengon_; }
     bool PasswordInForce() const { return !PassWordText_.empty(); }
@@ -121,6 +129,7 @@ class TFlyScreen {
     std::unique_ptr<TDGCarad> DG_;
     std::filesystem::path ArchiveName_;
     TSize Screen_{};
+    std::optional<TMonitorLayout> Monitors_;
     std::unique_ptr<TSXScene> Scene_;
     std::unique_ptr<TSXTextWriter> TextWriter_;
     std::unique_ptr<TDGTexture> TexBack_;

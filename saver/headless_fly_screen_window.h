@@ -14,10 +14,17 @@
 class THeadlessFlyScreenWindow final : public IFlyScreenWindow {
   public:
     THeadlessFlyScreenWindow(TSize Screen, std::shared_ptr<const IDGBitmap> Picture)
-        : Screen_(Screen), Picture_(std::move(Picture)) {}
+        : Monitors_(Screen), Picture_(std::move(Picture)) {}
+    // Several monitors: Picture covers their bounding box.
+    THeadlessFlyScreenWindow(TMonitorLayout Monitors, std::shared_ptr<const IDGBitmap> Picture)
+        : Monitors_(std::move(Monitors)), Picture_(std::move(Picture)) {}
 
     IDGOwnerWindow& Owner() override { return Owner_; }
-    TSize ScreenSize() override { return Screen_; }
+    TSize ScreenSize() override {
+        const TRect& primary = Monitors_.Primary();
+        return {primary.Right - primary.Left, primary.Bottom - primary.Top};
+    }
+    TMonitorLayout Monitors() override { return Monitors_; }
     std::unique_ptr<IDGBitmap> CaptureScreen() override {
         ++Captures;
         return std::make_unique<TSharedPicture>(Picture_);
@@ -47,6 +54,6 @@ class THeadlessFlyScreenWindow final : public IFlyScreenWindow {
     };
 
     THeadlessOwnerWindow Owner_{300, 200, 0, 0};
-    TSize Screen_;
+    TMonitorLayout Monitors_;
     std::shared_ptr<const IDGBitmap> Picture_;
 };

@@ -57,9 +57,9 @@ bool ReadPictureSize(const std::vector<std::uint8_t>& Bytes, TSize& Size) {
 
 class TPictureRun {
   public:
-    TPictureRun(const TSimOptions& Options, TSize Screen, std::shared_ptr<const IDGBitmap> Picture,
-                std::ostream& Out)
-        : Options_(Options), Out_(Out), Window_(Screen, std::move(Picture)) {
+    TPictureRun(const TSimOptions& Options, TMonitorLayout Monitors,
+                std::shared_ptr<const IDGBitmap> Picture, std::ostream& Out)
+        : Options_(Options), Out_(Out), Window_(std::move(Monitors), std::move(Picture)) {
         for (const TSimKeys& keys : Options.Keys) {
             for (const TSimKey& key : keys.Keys) {
                 Keys_.push_back({keys.Frame, key});
@@ -193,13 +193,21 @@ int RunPictureSimulation(const TSimOptions& Options, std::ostream& Out, std::ost
             << "' as a BMP file\n";
         return 2;
     }
+    const TMonitorLayout monitors =
+        Options.Monitors.empty() ? TMonitorLayout(screen) : TMonitorLayout(Options.Monitors);
+    if (monitors.Size() != screen) {
+        Err << "pikora-sim: the desktop picture is " << screen.Width << "x" << screen.Height
+            << ", not the monitors' bounding box " << monitors.Size().Width << "x"
+            << monitors.Size().Height << "\n";
+        return 2;
+    }
     const std::filesystem::path archive = ProgramFolder() / "PikoraData" / "Pikora.qda";
     if (!std::filesystem::is_regular_file(archive)) {
         Err << "pikora-sim: the fly archive " << Utf8FromPath(archive) << " is missing\n";
         return 2;
     }
     SetProgramExitCode(HaltExitCode);
-    TPictureRun run(Options, screen, std::make_shared<TBMPFilePicture>(std::move(bytes)), Out);
+    TPictureRun run(Options, monitors, std::make_shared<TBMPFilePicture>(std::move(bytes)), Out);
     run.Run();
     return 0;
 }

@@ -33,6 +33,29 @@ bool ParseSize(std::string_view Text, TSize& Size) {
 }
 
 // "X,Y@FRAME"
+// "X,Y,WxH[;X,Y,WxH...]", corners within MaxSimSide of the primary's.
+bool ParseMonitors(std::string_view Text, std::vector<TRect>& Monitors) {
+    while (true) {
+        const size_t end = std::min(Text.find(';'), Text.size());
+        const std::string_view one = Text.substr(0, end);
+        const size_t first = one.find(',');
+        const size_t second = first == std::string_view::npos ? first : one.find(',', first + 1);
+        TPoint corner;
+        TSize size;
+        if (second == std::string_view::npos || !ParseNumber(one.substr(0, first), corner.X) ||
+            !ParseNumber(one.substr(first + 1, second - first - 1), corner.Y) ||
+            !ParseSize(one.substr(second + 1), size) || corner.X < -MaxSimSide ||
+            corner.X > MaxSimSide || corner.Y < -MaxSimSide || corner.Y > MaxSimSide) {
+            return false;
+        }
+        Monitors.push_back({corner.X, corner.Y, corner.X + size.Width, corner.Y + size.Height});
+        if (end == Text.size()) {
+            return true;
+        }
+        Text.remove_prefix(end + 1);
+    }
+}
+
 bool ParseCursorMove(std::string_view Text, TCursorMove& Move) {
     const size_t comma = Text.find(',');
     const size_t at = Text.find('@');
@@ -156,7 +179,7 @@ TSimParseResult ParseSimOptions(const std::vector<std::string>& Arguments) {
                            name == "--flies" || name == "--cursor" || name == "--sizes" ||
                            name == "--data-folder" || name == "--trace" || name == "--desktop" ||
                            name == "--png-every" || name == "--out" || name == "--keys" ||
-                           name == "--lose-device";
+                           name == "--lose-device" || name == "--monitors";
         if (!known) {
             return Failure("unknown argument '" + name + "'");
         }
@@ -183,6 +206,15 @@ TSimParseResult ParseSimOptions(const std::vector<std::string>& Arguments) {
         if (name == "--screen") {
             if (!ParseSize(value, options.Screen)) {
                 return bad("WxH " + sides);
+            }
+        } else if (name == "--monitors") {
+            if (!ParseMonitors(value, options.Monitors)) {
+                return bad("X,Y,WxH[;X,Y,WxH...] with corners from -" + std::to_string(MaxSimSide) +
+                           " to " + std::to_string(MaxSimSide) + " and sides from 1 to " +
+                           std::to_string(MaxSimSide));
+            }
+            if (const std::optional<std::string> error = MonitorLayoutError(options.Monitors)) {
+                return bad("monitors that do not overlap (" + *error + ")");
             }
         } else if (name == "--seed") {
             if (!ParseNumber(value, options.Seed)) {
@@ -258,11 +290,19 @@ TSimParseResult ParseSimOptions(const std::vector<std::string>& Arguments) {
             return Failure(std::string(pictureOnly) + " needs --desktop");
         }
     }
-    for (const char* required : {"--screen", "--seed", "--frames"}) {
+    if (wasGiven("--screen") == wasGiven("--monitors")) {
+        return Failure("give either --screen or --monitors");
+    }
+    for (const char* required : {"--seed", "--frames"}) {
         if (!wasGiven(required)) {
             return Failure(std::string("missing ") + required);
         }
     }
     result.Ok = true;
     return result;
+}
+
+TMonitorLayout SimMonitorLayout(const TSimOptions& Options) {
+    return Options.Monitors.empty() ? TMonitorLayout(Options.Screen)
+                                    : TMonitorLayout(Options.Monitors);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The simulator's command line, parsed without touching the process, so tests can feed it.
 //
-//   pikora-sim --screen WxH --seed N --frames N [--flies N] [--cursor X,Y@FRAME ...]
+//   pikora-sim (--screen WxH | --monitors X,Y,WxH[;X,Y,WxH...]) --seed N --frames N [--flies N]
+//   [--cursor X,Y@FRAME ...]
 //              [--sizes come=WxH,stop=WxH,go=WxH] [--data-folder DIR] [--trace]
 //
 // --data-folder reads Settei.ini and record.dat from DIR as the saver window does; the run then
@@ -13,10 +14,13 @@
 //              [--keys TEXT@FRAME ...] [--lose-device FRAME+COUNT] [--data-folder DIR]
 //              [--cursor X,Y@FRAME ...] [--trace]
 //
-// The screen is the picture's size. --keys types TEXT in frame FRAME: its characters, and keys
-// without one by name in braces ({Delete}, {Shift}, {Control}, {Left}, {Up}, {Right}, {Down});
-// {Enter}, {Escape}, {Backspace} and {Tab} type their control characters. --lose-device loses the
-// device at the start of frame FRAME for COUNT of its answers.
+// --monitors lays out monitors in virtual-screen coordinates, the primary first; the trace keeps
+// those coordinates. In the picture mode the picture covers their bounding box, its top-left
+// pixel at the box's top-left corner; without --monitors the screen is the picture's size. --keys
+// types TEXT in frame FRAME: its characters, and keys without one by name in braces ({Delete},
+// {Shift}, {Control}, {Left}, {Up}, {Right}, {Down}); {Enter}, {Escape}, {Backspace} and {Tab} type
+// their control characters. --lose-device loses the device at the start of frame FRAME for COUNT of
+// its answers.
 
 #include <cstdint>
 #include <optional>
@@ -25,6 +29,7 @@
 
 #include "fly.h"
 #include "geometry.h"
+#include "monitor_layout.h"
 
 // One key: a key-down with its virtual-key code, or a character typed (UTF-8).
 struct TSimKey {
@@ -51,6 +56,7 @@ struct TCursorMove {
 
 struct TSimOptions {
     TSize Screen;
+    std::vector<TRect> Monitors;  // --monitors; empty: one screen
     uint64_t Seed = 0;
     int64_t Frames = 0;
     int32_t FlyCount = 3;
@@ -72,6 +78,9 @@ struct TSimParseResult {
     TSimOptions Options;
     std::string Error;  // one line, when not Ok
 };
+
+// The monitors the run covers: those of --monitors, or one of Screen.
+TMonitorLayout SimMonitorLayout(const TSimOptions& Options);
 
 // Arguments without the program name.
 TSimParseResult ParseSimOptions(const std::vector<std::string>& Arguments);

@@ -10,7 +10,7 @@
 
 TSimulation::TSimulation(const TSimOptions& Options)
     : Random_(Options.Seed),
-      Swarm_(Clock_, Random_, Cursor_, Options.Screen, Options.Pictures),
+      Swarm_(Clock_, Random_, Cursor_, SimMonitorLayout(Options), Options.Pictures),
       CursorMoves_(Options.CursorMoves) {
     // Moves take effect by frame; among moves for the same frame the last one given wins.
     std::stable_sort(
