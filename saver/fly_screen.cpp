@@ -1,5 +1,7 @@
 #include "fly_screen.h"
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "cp932.h"
@@ -193,9 +195,10 @@ void TFlyScreen::DrawBanner() {
     // Across the middle of the primary monitor, from its right edge to past its left edge.
     const TRect& primary = Monitors_->Primary();
     const std::int32_t top = primary.Top + (primary.Bottom - primary.Top) / 2;
+    const TRect clip = BannerClip();
     for (const TBannerPiece& piece : Banner_->Pieces()) {
-        DrawImage(*piece.Panel, BannerX_ + piece.Left, top, BannerPanelColour);
-        DrawImage(*piece.Text, BannerX_ + piece.Left, top, BannerTextColour);
+        DrawImageClipped(*piece.Panel, BannerX_ + piece.Left, top, clip, BannerPanelColour);
+        DrawImageClipped(*piece.Text, BannerX_ + piece.Left, top, clip, BannerTextColour);
     }
     BannerX_ -= BannerStep;
     // The whole line's right edge: at most one copy is ever on the screen.
@@ -218,15 +221,56 @@ void TFlyScreen::DrawImage(TDGTexture& Texture, std::int32_t X, std::int32_t Y, 
 
 void TFlyScreen::DrawImageSized(TDGTexture& Texture, std::int32_t X, std::int32_t Y, std::int32_t W,
                                 std::int32_t H, D3DCOLOR Colour) {
+    DrawTexturePart(Texture, X, Y, W, H, 0, 0, Texture.MaxU, Texture.MaxV, Colour);
+}
+
+TRect TFlyScreen::BannerClip() const {
+    constexpr std::int32_t Far = std::numeric_limits<std::int32_t>::max() / 2;
+    const TRect& primary = Monitors_->Primary();
+    const TRect& box = Monitors_->Bounds();
+    return {box.Left < primary.Left ? primary.Left : -Far,
+            box.Top < primary.Top ? primary.Top : -Far,
+            box.Right > primary.Right ? primary.Right : Far,
+            box.Bottom > primary.Bottom ? primary.Bottom : Far};
+}
+
+void TFlyScreen::DrawImageClipped(TDGTexture& Texture, std::int32_t X, std::int32_t Y,
+                                  const TRect& Clip, D3DCOLOR Colour) {
+    const auto w = static_cast<std::int32_t>(Texture.Width);
+    const auto h = static_cast<std::int32_t>(Texture.Height);
+    const std::int32_t left = std::max(X, Clip.Left);
+    const std::int32_t top = std::max(Y, Clip.Top);
+    const std::int32_t right = std::min(X + w, Clip.Right);
+    const std::int32_t bottom = std::min(Y + h, Clip.Bottom);
+    if (left == X && top == Y && right == X + w && bottom == Y + h) {
+        DrawImage(Texture, X, Y, Colour);
+        return;
+    }
+    if (left >= right || top >= bottom) {
+        return;
+    }
+    // The texels of the pixels kept: the texture's coordinates run from 0 to MaxU over the
+    // picture's width, and likewise down.
+    const auto u = [&](std::int32_t Column) {
+        return Texture.MaxU * static_cast<float>(Column - X) / static_cast<float>(w);
+    };
+    const auto v = [&](std::int32_t Row) {
+        return Texture.MaxV * static_cast<float>(Row - Y) / static_cast<float>(h);
+    };
+    DrawTexturePart(Texture, left, top, right - left, bottom - top, u(left), v(top), u(right),
+                    v(bottom), Colour);
+}
+
+void TFlyScreen::DrawTexturePart(TDGTexture& Texture, std::int32_t X, std::int32_t Y,
+                                 std::int32_t W, std::int32_t H, float U0, float V0, float U1,
+                                 float V1, D3DCOLOR Colour) {
     // X and Y are virtual-screen coordinates; the window's corner is the virtual screen's.
     const TPoint at = Monitors_->ToWindow({X, Y});
-    const float u = Texture.MaxU;
-    const float v = Texture.MaxV;
     const auto w = static_cast<float>(W);
     const auto h = static_cast<float>(H);
     const std::array<TSXSpriteVertex, 4> corners{
-        MakeSpriteVertex(Colour, 0, 0, 0, 0), MakeSpriteVertex(Colour, w, 0, u, 0),
-        MakeSpriteVertex(Colour, 0, h, 0, v), MakeSpriteVertex(Colour, w, h, u, v)};
+        MakeSpriteVertex(Colour, 0, 0, U0, V0), MakeSpriteVertex(Colour, w, 0, U1, V0),
+        MakeSpriteVertex(Colour, 0, h, U0, V1), MakeSpriteVertex(Colour, w, h, U1, V1)};
     // Corners half a pixel up and left: Direct3D 9 samples at pixel centres, so this puts each
     // texel on its own pixel instead of on the edge between two.
     Scene_->DrawSprite(Vector2(static_cast<float>(at.X) - 0.5f, static_cast<float>(at.Y) - 0.5f),

@@ -87,6 +87,10 @@ class TFlyScreen {
     void DrawImage(TDGTexture& Texture, std::int32_t X, std::int32_t Y, D3DCOLOR Colour);
     void DrawImageSized(TDGTexture& Texture, std::int32_t X, std::int32_t Y, std::int32_t W,
                         std::int32_t H, D3DCOLOR Colour);
+    // Only the part of the picture inside Clip (virtual-screen coordinates); a picture wholly
+    // inside is drawn as DrawImage draws it.
+    void DrawImageClipped(TDGTexture& Texture, std::int32_t X, std::int32_t Y, const TRect& Clip,
+                          D3DCOLOR Colour);
     // The banner's pictures for Text, written with Writer.
     void PrepareBanner(std::string_view Text, TSXTextWriter& Writer);
 
@@ -117,6 +121,13 @@ class TFlyScreen {
     const TBannerStrip* Banner() const { return Banner_.get(); }
 
   private:
+    // The picture's texels from U0,V0 to U1,V1 stretched over W x H pixels at X, Y.
+    void DrawTexturePart(TDGTexture& Texture, std::int32_t X, std::int32_t Y, std::int32_t W,
+                         std::int32_t H, float U0, float V0, float U1, float V1, D3DCOLOR Colour);
+    // Where the banner may show: the primary monitor, cut only on the sides where the window
+    // reaches past it, so that on one screen nothing is ever cut.
+    TRect BannerClip() const;
+
     std::unique_ptr<TDGTexture> NewTexture();
     void LoadFlyImage(TDGTexture& Texture, const char* Entry);
     TDGTexture& TextureOf(TFlyImage Image);

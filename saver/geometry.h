@@ -22,6 +22,7 @@ struct TRect {
     int32_t Top = 0;
     int32_t Right = 0;
     int32_t Bottom = 0;
+    friend bool operator==(const TRect&, const TRect&) = default;
 };
 
 // True when the intersection of A and B has a positive width and height: rectangles that only

@@ -189,4 +189,70 @@ TEST(ParseSimOptions, EmptyValuesAreRejected) {
     }
 }
 
+TEST(ParseSimOptions, MonitorsAreRectanglesInVirtualScreenCoordinatesThePrimaryFirst) {
+    const struct {
+        std::string Value;
+        std::vector<TRect> Monitors;
+    } cases[] = {
+        {"0,0,1024x768", {{0, 0, 1024, 768}}},
+        {"0,0,1920x1080;1920,0,1280x1024", {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}}},
+        {"0,0,800x600;0,600,800x600", {{0, 0, 800, 600}, {0, 600, 800, 1200}}},
+        {"0,0,800x600;-1280,-200,1280x1024", {{0, 0, 800, 600}, {-1280, -200, 0, 824}}},
+        {"0,0,640x480;1000,50,320x240;-100000,0,1x1",
+         {{0, 0, 640, 480}, {1000, 50, 1320, 290}, {-100000, 0, -99999, 1}}},
+        {"100,-50,10x20", {{100, -50, 110, -30}}},
+    };
+    for (const auto& c : cases) {
+        const TSimParseResult parsed =
+            ParseSimOptions(Words("--monitors " + c.Value + " --seed 1 --frames 1"));
+        ASSERT_TRUE(parsed.Ok) << c.Value << " gave: " << parsed.Error;
+        EXPECT_EQ(parsed.Options.Monitors, c.Monitors) << c.Value;
+        const TMonitorLayout layout = SimMonitorLayout(parsed.Options);
+        EXPECT_EQ(layout.Monitors(), c.Monitors) << c.Value;
+        EXPECT_EQ(layout.Primary(), c.Monitors.front()) << c.Value;
+    }
+    // Without --monitors the run covers one monitor of the screen's size at 0,0.
+    const TSimParseResult screen = ParseSimOptions(Words("--screen 640x480 --seed 1 --frames 1"));
+    ASSERT_TRUE(screen.Ok) << screen.Error;
+    EXPECT_TRUE(screen.Options.Monitors.empty());
+    EXPECT_EQ(SimMonitorLayout(screen.Options).Monitors(), (std::vector<TRect>{{0, 0, 640, 480}}));
+}
+
+TEST(ParseSimOptions, BadMonitorLayoutsAreRejectedWithOneLineSayingWhy) {
+    const std::string rest = " --seed 1 --frames 1";
+    const struct {
+        std::string Line;
+        const char* Named;  // part of the message
+    } cases[] = {
+        {"--monitors 0,0,10x10;5,5,10x10" + rest, "overlap"},
+        {"--monitors 0,0,10x10;0,0,10x10" + rest, "overlap"},
+        {"--monitors 0,0,100x100;-50,20,60x10" + rest, "overlap"},
+        {"--monitors 0,0,10x10;" + rest, "X,Y,WxH"},
+        {"--monitors ;0,0,10x10" + rest, "X,Y,WxH"},
+        {"--monitors 0,0,10x10;;10,0,5x5" + rest, "X,Y,WxH"},
+        {"--monitors 0,0" + rest, "'0,0'"},
+        {"--monitors 0,0,10" + rest, "'0,0,10'"},
+        {"--monitors 0,0,0x10" + rest, "0,0,0x10"},
+        {"--monitors 0,0,10x-1" + rest, "0,0,10x-1"},
+        {"--monitors 0,0,100001x1" + rest, "100001x1"},
+        {"--monitors 100001,0,1x1" + rest, "100001,0,1x1"},
+        {"--monitors 0,-100001,1x1" + rest, "0,-100001,1x1"},
+        {"--monitors +1,0,1x1" + rest, "+1,0,1x1"},
+        {"--monitors a,0,1x1" + rest, "a,0,1x1"},
+        {"--monitors 0,0,10x10,5" + rest, "--monitors"},
+        {"--monitors 0;0;10x10" + rest, "--monitors"},
+        {"--monitors 0,0,10x10 --monitors 20,0,10x10" + rest, "given twice"},
+        {"--monitors 0,0,10x10 --screen 10x10" + rest, "either --screen or --monitors"},
+        {"--seed 1 --frames 1", "either --screen or --monitors"},
+        {"--monitors", "needs a value"},
+    };
+    for (const auto& c : cases) {
+        const TSimParseResult parsed = ParseSimOptions(Words(c.Line));
+        EXPECT_FALSE(parsed.Ok) << c.Line;
+        EXPECT_NE(parsed.Error.find(c.Named), std::string::npos)
+            << c.Line << " gave: " << parsed.Error;
+        EXPECT_EQ(parsed.Error.find('\n'), std::string::npos) << c.Line;
+    }
+}
+
 }  // namespace

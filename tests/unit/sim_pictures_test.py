@@ -3,6 +3,9 @@ pixel, a key ends the run in its frame, a lost device presents nothing until it 
 file that is not a BMP ends the run at once with one line. Run by CTest with the simulator's
 path as the only argument."""
 
+import json
+import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -22,18 +25,18 @@ def desktop_pixel(x, y):
     return ((x * 7) & 0xFF, (y * 5 + 40) & 0xFF, (x ^ y) & 0xFF)
 
 
-def write_bmp(path):
+def write_bmp(path, width=WIDTH, height=HEIGHT):
     rows = []
-    for y in reversed(range(HEIGHT)):
+    for y in reversed(range(height)):
         row = bytearray()
-        for x in range(WIDTH):
+        for x in range(width):
             r, g, b = desktop_pixel(x, y)
             row += bytes((b, g, r))
         row += b"\0" * (-len(row) % 4)
         rows.append(bytes(row))
     pixels = b"".join(rows)
     header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, WIDTH, HEIGHT, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
     path.write_bytes(header + info + pixels)
 
 
@@ -107,6 +110,46 @@ class PictureModeTest(unittest.TestCase):
         self.assertEqual(run.returncode, 2)
         self.assertEqual(len(run.stderr.splitlines()), 1, run.stderr)
         self.assertIn("desktop.bmp", run.stderr)
+
+    def test_flies_land_on_both_of_two_monitors_each_inside_one(self):
+        # A primary of 320 x 240 and a smaller monitor at its right, lower: the picture covers
+        # their bounding box, 480 x 300, with a dead area above the second monitor.
+        monitors = [(0, 0, 320, 240), (320, 60, 480, 300)]
+        write_bmp(self.desktop, 480, 300)
+        artifacts = os.environ.get("PIKORA_TEST_ARTIFACTS")
+        out = Path(artifacts) / "sim-two-monitors" if artifacts else self.out
+        shutil.rmtree(out, ignore_errors=True)
+        run = self.sim("--monitors", "0,0,320x240;320,60,160x240", "--frames", "1500",
+                       "--trace", "--png-every", "100", "--out", str(out))
+        self.assertEqual(run.returncode, 0, run.stderr)
+        landed = [line for line in map(json.loads, run.stdout.splitlines())
+                  if line.get("state") == 2]
+        on_monitor = set()
+        for fly in landed:
+            # What lies beyond the virtual screen's outer edges is out of sight, as on one
+            # screen; the rest must lie on one monitor.
+            rect = (max(fly["landX"], 0), max(fly["landY"], 0),
+                    min(fly["landX"] + fly["landW"], 480), min(fly["landY"] + fly["landH"], 300))
+            holding = [i for i, m in enumerate(monitors) if m[0] <= rect[0] and
+                       m[1] <= rect[1] and rect[2] <= m[2] and rect[3] <= m[3]]
+            self.assertEqual(len(holding), 1, fly)
+            on_monitor.add(holding[0])
+        self.assertEqual(on_monitor, {0, 1})
+
+        # In the frames written, each landed fly shows where it sits: its picture, not the
+        # desktop, covers part of its place (the picture is in window coordinates, which here
+        # are the virtual screen's).
+        seen_on = set()
+        for fly in landed:
+            if (fly["frame"] - 1) % 100 != 0:
+                continue
+            _, _, rows = read_png(out / ("frame-%06d.png" % fly["frame"]))
+            xs = range(max(fly["x"], 0), min(fly["x"] + fly["w"], 480))
+            ys = range(max(fly["y"], 0), min(fly["y"] + fly["h"], 300))
+            unlike = sum(1 for y in ys for x in xs if rows[y][x] != desktop_pixel(x, y) + (255,))
+            self.assertGreater(unlike, len(xs) * len(ys) // 10, fly)
+            seen_on.add(0 if fly["x"] < 320 else 1)
+        self.assertEqual(seen_on, {0, 1})
 
 
 if __name__ == "__main__":

@@ -63,6 +63,8 @@ class TFlyScreenTest : public TDGSoftDeviceTest {
               Window(TSize{static_cast<std::int32_t>(Desktop->Width()),
                            static_cast<std::int32_t>(Desktop->Height())},
                      Desktop) {}
+        TWorld(std::shared_ptr<const TDGMemoryBitmap> Picture, TMonitorLayout Monitors)
+            : Desktop(std::move(Picture)), Window(std::move(Monitors), Desktop) {}
         std::shared_ptr<const TDGMemoryBitmap> Desktop;
         TScriptedClock Clock{1000};
         TFixedCursor Cursor;
@@ -102,8 +104,18 @@ class TFlyScreenTest : public TDGSoftDeviceTest {
             TRandomGenerator random(7);
             WritePassWordRecord(data, plain, random);
         }
-        auto world = std::make_unique<TWorld>(
-            std::make_shared<const TDGMemoryBitmap>(DesktopPicture(ScreenWidth, ScreenHeight)));
+        std::unique_ptr<TWorld> world;
+        if (Layout_) {
+            // The desktop picture covers the monitors' bounding box.
+            const TSize box = Layout_->Size();
+            world = std::make_unique<TWorld>(
+                std::make_shared<const TDGMemoryBitmap>(DesktopPicture(
+                    static_cast<std::uint32_t>(box.Width), static_cast<std::uint32_t>(box.Height))),
+                *Layout_);
+        } else {
+            world = std::make_unique<TWorld>(
+                std::make_shared<const TDGMemoryBitmap>(DesktopPicture(ScreenWidth, ScreenHeight)));
+        }
         world->Screen =
             std::make_unique<TFlyScreen>(world->Window, world->Clock, world->Cursor, Options);
         world->Screen->FormCreate(TFlyScreenFolders{program, data}, 5);
@@ -140,6 +152,8 @@ class TFlyScreenTest : public TDGSoftDeviceTest {
     // The folder the program runs from: it holds PikoraData\Pikora.qda.
     std::filesystem::path Program_ = Scratch_.Path() / "program";
     std::unique_ptr<TWorld> world_;
+    // Set before Start for a run over these monitors instead of one 320 x 240 screen.
+    std::optional<TMonitorLayout> Layout_;
 };
 
 // A landed fly of each picture at 1:1, side by side, so a frame shows each picture as it is.
@@ -378,6 +392,63 @@ INSTANTIATE_TEST_SUITE_P(Devices, TFlyScreenLongBannerTest,
                          [](const testing::TestParamInfo<TNarrowDevice>& Info) {
                              return Info.param.Name;
                          });
+
+// Two monitors: the banner comes in at the primary's right edge and leaves past its left edge,
+// and in no frame does any of it show on the other monitor, the neighbour either side.
+TEST_F(TFlyScreenTest, OnTwoMonitorsTheBannerShowsOnlyOnThePrimary) {
+    const struct {
+        const char* Name;
+        std::vector<TRect> Monitors;
+    } layouts[] = {
+        {"the other at the right, lower", {{0, 0, 200, 150}, {200, 30, 330, 190}}},
+        {"the other at the left, higher", {{0, 0, 200, 150}, {-150, -40, 0, 110}}},
+    };
+    const TUserSetup setup = Banner("Hello there, monitors");
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.Name);
+        Layout_.emplace(layout.Monitors);
+        TFlyScreen& screen = Start(setup);
+        const TRect primary = Layout_->Primary();
+        const TPoint origin = Layout_->ToWindow({primary.Left, primary.Top});
+        const TSize box = Layout_->Size();
+        const std::int32_t width = screen.Banner()->Width();
+        ASSERT_GT(width, 100);
+        int framesShowingIt = 0;
+        int framesEntering = 0;
+        int framesLeaving = 0;
+        for (int frame = 1; frame <= (200 + width) / BannerStep + 10; ++frame) {
+            const std::int32_t drawnAt = screen.BannerX();
+            screen.RenderFrame();
+            ASSERT_EQ(Frames().Width(), static_cast<std::uint32_t>(box.Width));
+            int onPrimary = 0;
+            for (std::int32_t y = 0; y < box.Height; ++y) {
+                for (std::int32_t x = 0; x < box.Width; ++x) {
+                    const auto px = static_cast<std::uint32_t>(x);
+                    const auto py = static_cast<std::uint32_t>(y);
+                    const bool inPrimary =
+                        x >= origin.X && x < origin.X + 200 && y >= origin.Y && y < origin.Y + 150;
+                    if (Shown(px, py) == DesktopAt(px, py)) {
+                        continue;
+                    }
+                    ASSERT_TRUE(inPrimary)
+                        << "frame " << frame << ", the banner drawn at " << drawnAt
+                        << ", shows at window pixel " << x << "," << y;
+                    ++onPrimary;
+                }
+            }
+            if (onPrimary > 0) {
+                ++framesShowingIt;
+                framesEntering += drawnAt < 200 && drawnAt + width > 200 ? 1 : 0;
+                framesLeaving += drawnAt < 0 && drawnAt + width > 0 ? 1 : 0;
+            }
+        }
+        // It shows while it enters and while it leaves, cut at the primary's edges.
+        EXPECT_GT(framesShowingIt, 60);
+        EXPECT_GE(framesEntering, width / BannerStep - 1);
+        EXPECT_GE(framesLeaving, width / BannerStep - 1);
+        world_.reset();
+    }
+}
 
 TEST_F(TFlyScreenTest, ADeviceWithoutA8R8G8B8StillShowsTheBannerInTheFormatItOffers) {
     const TUserSetup setup = Banner("Hi, flies");
