@@ -9,19 +9,9 @@
 #include "monitor_layout.h"
 #include "random_generator.h"
 #include "scripted_environment.h"
+#include "test_fly_pictures.h"
 
 namespace {
-
-TFlyPictureSizes Pictures() {
-    TFlyPictureSizes sizes{};
-    sizes[fiComeR] = {200, 150};
-    sizes[fiComeL] = {190, 140};
-    sizes[fiStopR] = {150, 112};
-    sizes[fiStopL] = {140, 100};
-    sizes[fiGoR] = {210, 160};
-    sizes[fiGoL] = {220, 170};
-    return sizes;
-}
 
 struct TLayoutCase {
     const char* Name;
@@ -65,7 +55,7 @@ TEST(FlyMonitors, FliesLandOnOneMonitorAndComeAndGoPastTheOuterEdges) {
         TRandomGenerator random(11);
         TFixedCursor cursor;
         cursor.Position = {box.Left - 1000, box.Top - 1000};
-        TFlySwarm swarm(clock, random, cursor, layout, Pictures());
+        TFlySwarm swarm(clock, random, cursor, layout, TestPictures());
         swarm.SetFlyCount(12);
         swarm.StartFlyTimers();
         std::vector<int> landingsPerMonitor(layout.Monitors().size());
@@ -132,7 +122,7 @@ class FlyMonitorsTest : public ::testing::Test {
     TScriptedClock Clock_{100000};
     TScriptedRandom Random_;
     TFixedCursor Cursor_;
-    TFlySwarm Swarm_{Clock_, Random_, Cursor_, Layout_, Pictures()};
+    TFlySwarm Swarm_{Clock_, Random_, Cursor_, Layout_, TestPictures()};
 };
 
 TEST_F(FlyMonitorsTest, ArrivalDrawsAMonitorForEveryCornerAndNeverLandsOffIt) {

@@ -8,23 +8,11 @@
 #include "geometry.h"
 #include "random_generator.h"
 #include "scripted_environment.h"
+#include "test_fly_pictures.h"
 
 namespace {
 
 constexpr TSize Screen{1024, 768};
-
-// Every picture has a size of its own, so a rule that reads the wrong picture shows.
-// The near size is the size of fiComeR: 200 x 150.
-TFlyPictureSizes TestPictures() {
-    TFlyPictureSizes sizes{};
-    sizes[fiComeR] = {200, 150};
-    sizes[fiComeL] = {190, 140};
-    sizes[fiStopR] = {150, 112};
-    sizes[fiStopL] = {140, 100};
-    sizes[fiGoR] = {210, 160};
-    sizes[fiGoL] = {220, 170};
-    return sizes;
-}
 
 // Where a fly is drawn and at what size.
 struct TPlace {
