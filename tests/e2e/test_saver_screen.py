@@ -79,16 +79,21 @@ class SaverScreenTest(harness.WineTestCase):
         saver = self.start()
         time.sleep(3)
         shot = self.session.screenshot("banner")
+        self.assert_band_shows_panel_and_letters(shot)
+        self.assertEqual(shot.count(DESKTOP, (0, 0, harness.SCREEN_WIDTH, MIDDLE)),
+                         harness.SCREEN_WIDTH * MIDDLE)
+        self.session.key("a")
+        self.assertEqual(self.session.wait_exit(saver), 0)
+
+    def assert_band_shows_panel_and_letters(self, shot):
+        """The middle band holds the panel and the letters, blended over the desktop as their
+        colours say."""
         band = Counter(shot.pixel(x, y) for y in range(MIDDLE, MIDDLE + 24)
                        for x in range(harness.SCREEN_WIDTH))
         panel = blend((0x53, 0x53, 0x45), 0xAA, DESKTOP)
         letters = blend((0xE6, 0xE6, 0x3C), 0xAA, panel)
         self.assertGreater(band[panel], 500, f"the band's colours: {band.most_common(4)}")
         self.assertGreater(band[letters], 50, f"the band's colours: {band.most_common(4)}")
-        self.assertEqual(shot.count(DESKTOP, (0, 0, harness.SCREEN_WIDTH, MIDDLE)),
-                         harness.SCREEN_WIDTH * MIDDLE)
-        self.session.key("a")
-        self.assertEqual(self.session.wait_exit(saver), 0)
 
     def band_left_edge(self, shot):
         """The leftmost column of the banner's band that is not the desktop, or None."""
@@ -108,12 +113,7 @@ class SaverScreenTest(harness.WineTestCase):
         later = self.session.screenshot("long-banner-a-second-later")
         self.assertIsNone(saver.poll(), "the saver ended by itself")
 
-        band = Counter(shot.pixel(x, y) for y in range(MIDDLE, MIDDLE + 24)
-                       for x in range(harness.SCREEN_WIDTH))
-        panel = blend((0x53, 0x53, 0x45), 0xAA, DESKTOP)
-        letters = blend((0xE6, 0xE6, 0x3C), 0xAA, panel)
-        self.assertGreater(band[panel], 500, f"the band's colours: {band.most_common(4)}")
-        self.assertGreater(band[letters], 50, f"the band's colours: {band.most_common(4)}")
+        self.assert_band_shows_panel_and_letters(shot)
         # It comes in from the right, 3 pixels a frame, and fills the band to the right edge.
         first, second = self.band_left_edge(shot), self.band_left_edge(later)
         self.assertIsNotNone(first, "no banner")

@@ -18,6 +18,14 @@ std::vector<std::string> Words(const std::string& Line) {
     return words;
 }
 
+// The command line is refused with an error that names the word at fault.
+TSimParseResult ExpectRefusedNaming(const std::string& Line, const std::string& Named) {
+    TSimParseResult parsed = ParseSimOptions(Words(Line));
+    EXPECT_FALSE(parsed.Ok) << Line;
+    EXPECT_NE(parsed.Error.find(Named), std::string::npos) << Line << " gave: " << parsed.Error;
+    return parsed;
+}
+
 TEST(ParseSimOptions, RequiredOptionsAloneTakeTheDefaults) {
     const TSimParseResult parsed =
         ParseSimOptions(Words("--screen 1024x768 --seed 7 --frames 100"));
@@ -113,10 +121,7 @@ TEST(ParseSimOptions, RejectsBadCommandLinesWithOneLineNamingTheProblem) {
         {base + "--sizes =10x10", "--sizes"},
     };
     for (const auto& c : cases) {
-        const TSimParseResult parsed = ParseSimOptions(Words(c.Line));
-        EXPECT_FALSE(parsed.Ok) << c.Line;
-        EXPECT_NE(parsed.Error.find(c.Named), std::string::npos)
-            << c.Line << " gave: " << parsed.Error;
+        const TSimParseResult parsed = ExpectRefusedNaming(c.Line, c.Named);
         EXPECT_EQ(parsed.Error.find('\n'), std::string::npos) << c.Line;
     }
 }
@@ -170,10 +175,7 @@ TEST(ParseSimOptions, ThePictureModeRejectsWhatDoesNotBelongToIt) {
         {"--screen 10x10 --seed 1 --frames 1 --png-every 1 --out o", "--desktop"},
     };
     for (const auto& c : cases) {
-        const TSimParseResult parsed = ParseSimOptions(Words(c.Line));
-        EXPECT_FALSE(parsed.Ok) << c.Line;
-        EXPECT_NE(parsed.Error.find(c.Named), std::string::npos)
-            << c.Line << " gave: " << parsed.Error;
+        ExpectRefusedNaming(c.Line, c.Named);
     }
 }
 
@@ -247,10 +249,7 @@ TEST(ParseSimOptions, BadMonitorLayoutsAreRejectedWithOneLineSayingWhy) {
         {"--monitors", "needs a value"},
     };
     for (const auto& c : cases) {
-        const TSimParseResult parsed = ParseSimOptions(Words(c.Line));
-        EXPECT_FALSE(parsed.Ok) << c.Line;
-        EXPECT_NE(parsed.Error.find(c.Named), std::string::npos)
-            << c.Line << " gave: " << parsed.Error;
+        const TSimParseResult parsed = ExpectRefusedNaming(c.Line, c.Named);
         EXPECT_EQ(parsed.Error.find('\n'), std::string::npos) << c.Line;
     }
 }
