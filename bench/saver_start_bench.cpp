@@ -1,7 +1,8 @@
 // The saver on the software device at 1920 x 1080, with the real fly archive: from making the
 // saver object to its first presented frame, against one steady frame of the same saver in the
 // same run; and a steady frame's allocations, which must be none. Global operator new is
-// replaced here to count every allocation.
+// replaced here to count every allocation. Also a steady frame over two such monitors side by
+// side against one over a single monitor, the two taking turns.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,8 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "counted_allocations.h"
 #include "dg_bitmap.h"
@@ -58,10 +61,10 @@ class TProgramFolder {
     std::filesystem::path Path_;
 };
 
-std::shared_ptr<const TDGMemoryBitmap> Desktop() {
-    auto picture = std::make_shared<TDGMemoryBitmap>(ScreenWidth, ScreenHeight);
+std::shared_ptr<const TDGMemoryBitmap> Desktop(std::uint32_t Width = ScreenWidth) {
+    auto picture = std::make_shared<TDGMemoryBitmap>(Width, ScreenHeight);
     for (std::uint32_t y = 0; y < ScreenHeight; ++y) {
-        for (std::uint32_t x = 0; x < ScreenWidth; ++x) {
+        for (std::uint32_t x = 0; x < Width; ++x) {
             picture->SetPixel(x, y, 0xFF000000u | (x & 0xFF) << 16 | (y & 0xFF) << 8 | 0x80);
         }
     }
@@ -72,9 +75,13 @@ std::shared_ptr<const TDGMemoryBitmap> Desktop() {
 struct TSaverRun {
     TSaverRun(const std::filesystem::path& Program,
               const std::shared_ptr<const TDGMemoryBitmap>& Picture)
-        : Window(TSize{static_cast<std::int32_t>(ScreenWidth),
-                       static_cast<std::int32_t>(ScreenHeight)},
-                 Picture) {
+        : TSaverRun(Program, Picture,
+                    TMonitorLayout(TSize{static_cast<std::int32_t>(ScreenWidth),
+                                         static_cast<std::int32_t>(ScreenHeight)})) {}
+    // Over these monitors; Picture covers their bounding box.
+    TSaverRun(const std::filesystem::path& Program,
+              const std::shared_ptr<const TDGMemoryBitmap>& Picture, TMonitorLayout Monitors)
+        : Window(std::move(Monitors), Picture) {
         Screen = std::make_unique<TFlyScreen>(Window, Clock, Cursor, TDGDebugOption{});
         // No data folder: the default settings, banner on, three flies.
         Screen->FormCreate(TFlyScreenFolders{Program, {}}, 1);
@@ -129,6 +136,48 @@ void BenchSaverStartToFirstFrame(benchmark::State& State) {
         static_cast<double>(allocations) / static_cast<double>(State.iterations());
 }
 BENCHMARK(BenchSaverStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Steady frames over two 1920 x 1080 monitors side by side (the flies spread over both, the
+// banner on the primary) against steady frames over one, in turns of 20 frames each.
+void BenchFrameOverTwoMonitors(benchmark::State& State) {
+    const TProgramFolder program;
+    constexpr auto Width = static_cast<std::int32_t>(ScreenWidth);
+    constexpr auto Height = static_cast<std::int32_t>(ScreenHeight);
+    TSaverRun one(program.Path(), Desktop());
+    TSaverRun two(
+        program.Path(), Desktop(2 * ScreenWidth),
+        TMonitorLayout(std::vector<TRect>{{0, 0, Width, Height}, {Width, 0, 2 * Width, Height}}));
+    // Past the flies' first arrivals, as the start benchmark's baseline. The frames then go
+    // nowhere: copying each out for a test to read is no part of the saver's frame.
+    for (int frame = 0; frame < 2000; ++frame) {
+        one.NextFrame();
+        two.NextFrame();
+    }
+    for (TSaverRun* run : {&one, &two}) {
+        SoftSetFrameSink(run->Screen->DG().Device(), nullptr);
+    }
+    constexpr int Turn = 20;
+    const auto timeTurn = [](TSaverRun& Run) {
+        const TClock::time_point start = TClock::now();
+        for (int frame = 0; frame < Turn; ++frame) {
+            Run.NextFrame();
+        }
+        return std::chrono::duration<double>(TClock::now() - start).count();
+    };
+    double oneSeconds = 0;
+    double twoSeconds = 0;
+    for (auto _ : State) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library idiom
+        twoSeconds += timeTurn(two);
+        State.PauseTiming();
+        oneSeconds += timeTurn(one);
+        State.ResumeTiming();
+    }
+    const auto frames = static_cast<double>(State.iterations() * Turn);
+    State.counters["ms_per_frame_one_monitor"] = 1000 * oneSeconds / frames;
+    State.counters["ms_per_frame_two_monitors"] = 1000 * twoSeconds / frames;
+    State.counters["ratio_two_to_one"] = twoSeconds / oneSeconds;
+}
+BENCHMARK(BenchFrameOverTwoMonitors)->Unit(benchmark::kMillisecond)->Iterations(25);
 
 }  // namespace
 

@@ -48,8 +48,9 @@ TFlyScreen::~TFlyScreen() {
     Scene_.reset();
     TextWriter_.reset();
     Banner_.reset();
+    Desktop_.reset();
     for (std::unique_ptr<TDGTexture>* texture :
-         {&TexBack_, &TexStopR_, &TexGoR_, &TexComeR_, &TexStopL_, &TexGoL_, &TexComeL_}) {
+         {&TexStopR_, &TexGoR_, &TexComeR_, &TexStopL_, &TexGoL_, &TexComeL_}) {
         texture->reset();
     }
     DG_.reset();
@@ -77,10 +78,16 @@ void TFlyScreen::FormCreate(const TFlyScreenFolders& Folders, std::uint64_t Seed
     Screen_ = Monitors_->Size();
     {
         const std::unique_ptr<IDGBitmap> desktop = Window_.CaptureScreen();
-        TexBack_ = NewTexture();
-        TexBack_->FillColor = ClearWhite;
-        TexBack_->LoadFromBitmap(*desktop);
-        TexBack_->SetColorKey(WholePicture(*TexBack_), KeyWhite);
+        Desktop_ = std::make_unique<TDesktopPicture>(
+            *DG_, *desktop, static_cast<std::uint32_t>(Screen_.Width),
+            static_cast<std::uint32_t>(Screen_.Height), [this] {
+                std::unique_ptr<TDGTexture> texture = NewTexture();
+                texture->FillColor = ClearWhite;
+                return texture;
+            });
+        for (const TDesktopPiece& piece : Desktop_->Pieces()) {
+            piece.Texture->SetColorKey(WholePicture(*piece.Texture), KeyWhite);
+        }
     }
 
     Window_.CoverScreen(Screen_);
@@ -175,7 +182,10 @@ void TFlyScreen::RenderFrame() {
 void TFlyScreen::DrawScene() {
     Scene_->Clear(D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
     Window_.ProcessMessages();
-    DrawImage(*TexBack_, Monitors_->Bounds().Left, Monitors_->Bounds().Top, PictureColour);
+    for (const TDesktopPiece& piece : Desktop_->Pieces()) {
+        DrawImage(*piece.Texture, Monitors_->Bounds().Left + piece.Left,
+                  Monitors_->Bounds().Top + piece.Top, PictureColour);
+    }
     if (UseDengon_) {
         DrawBanner();
     }

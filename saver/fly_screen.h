@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "banner_strip.h"
+#include "desktop_picture.h"
 #include "dg_bitmap.h"
 #include "dg_carad.h"
 #include "dg_texture.h"
@@ -119,6 +120,8 @@ class TFlyScreen {
     const std::string& TypedKeys() const { return TypedKeys_; }
     // The banner's pieces and their pictures; null before the set-up.
     const TBannerStrip* Banner() const { return Banner_.get(); }
+    // The desktop's pieces and their pictures; null before the set-up.
+    const TDesktopPicture* Desktop() const { return Desktop_.get(); }
 
   private:
     // The picture's texels from U0,V0 to U1,V1 stretched over W x H pixels at X, Y.
@@ -143,7 +146,7 @@ class TFlyScreen {
     std::optional<TMonitorLayout> Monitors_;
     std::unique_ptr<TSXScene> Scene_;
     std::unique_ptr<TSXTextWriter> TextWriter_;
-    std::unique_ptr<TDGTexture> TexBack_;
+    std::unique_ptr<TDesktopPicture> Desktop_;
     std::unique_ptr<TDGTexture> TexStopR_, TexStopL_, TexGoR_, TexGoL_, TexComeR_, TexComeL_;
     std::unique_ptr<TBannerStrip> Banner_;
     std::int32_t BannerX_ = 0;

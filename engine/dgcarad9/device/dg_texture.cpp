@@ -141,6 +141,17 @@ std::uint32_t DGWidestPicture(const D3DCAPS9& Caps, std::uint32_t Height) {
     return widest;
 }
 
+std::uint32_t DGHighestPicture(const D3DCAPS9& Caps) {
+    std::uint32_t highest = Caps.MaxTextureHeight;
+    if ((Caps.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY) != 0) {
+        highest = std::min(highest, static_cast<std::uint32_t>(Caps.MaxTextureWidth));
+    }
+    if ((Caps.TextureCaps & D3DPTEXTURECAPS_POW2) != 0 && highest != 0) {
+        highest = PowerOfTwoAtMost(highest);
+    }
+    return highest;
+}
+
 D3DCAPS9 DGTextureCaps(TDGCarad& Carad) {
     D3DCAPS9 caps{};
     if (Carad.Direct3D() != nullptr) {

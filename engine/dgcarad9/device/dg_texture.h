@@ -36,6 +36,8 @@ TDGSurfaceSize DGSurfaceSize(const D3DCAPS9& Caps, std::uint32_t Width, std::uin
 // The widest picture of Height rows whose surface the device takes (no wider than
 // MaxTextureWidth, no higher than MaxTextureHeight); 0 when not even one column that high fits.
 std::uint32_t DGWidestPicture(const D3DCAPS9& Caps, std::uint32_t Height);
+// The most rows a picture one column wide may have for its surface to fit.
+std::uint32_t DGHighestPicture(const D3DCAPS9& Caps);
 
 // The caps the textures of Carad are sized by; all zero while it has no Direct3D.
 D3DCAPS9 DGTextureCaps(TDGCarad& Carad);

@@ -393,6 +393,63 @@ INSTANTIATE_TEST_SUITE_P(Devices, TFlyScreenLongBannerTest,
                              return Info.param.Name;
                          });
 
+// A device whose largest texture is smaller than the desktop: the desktop in pieces.
+struct TSmallDevice {
+    const char* Name;
+    bool Pow2;
+    bool SquareOnly;
+    DWORD MaxTextureWidth;
+    DWORD MaxTextureHeight;
+    std::size_t Pieces;
+};
+
+void PrintTo(const TSmallDevice& Device, std::ostream* Out) {
+    *Out << Device.Name;
+}
+
+class TFlyScreenDesktopPiecesTest : public TFlyScreenTest,
+                                    public testing::WithParamInterface<TSmallDevice> {};
+
+TEST_P(TFlyScreenDesktopPiecesTest, ShowWhatOneWholeTextureShowsUnderTheBannerAndFlies) {
+    const TSmallDevice& device = GetParam();
+    const TUserSetup setup = Banner("Hi, flies");
+    TFlyScreen& whole = Start(setup);
+    SoftHost().Adapter.TexturePow2 = device.Pow2;
+    SoftHost().Adapter.TextureSquareOnly = device.SquareOnly;
+    SoftHost().Adapter.MaxTextureWidth = device.MaxTextureWidth;
+    SoftHost().Adapter.MaxTextureHeight = device.MaxTextureHeight;
+    const std::unique_ptr<TWorld> smallWorld = StartWorld(setup);
+    TFlyScreen& small = *smallWorld->Screen;
+
+    ASSERT_EQ(whole.Desktop()->Pieces().size(), 1U);
+    const auto& pieces = small.Desktop()->Pieces();
+    ASSERT_EQ(pieces.size(), device.Pieces);
+    std::uint64_t covered = 0;
+    for (const TDesktopPiece& piece : pieces) {
+        EXPECT_LE(piece.Texture->TexWidth, device.MaxTextureWidth);
+        EXPECT_LE(piece.Texture->TexHeight, device.MaxTextureHeight);
+        covered += std::uint64_t{piece.Texture->Width} * piece.Texture->Height;
+    }
+    EXPECT_EQ(covered, std::uint64_t{ScreenWidth} * ScreenHeight);
+
+    // Landed flies across the pieces' seams, the banner passing over them.
+    LandOneOfEach(whole.Flies());
+    LandOneOfEach(small.Flies());
+    for (int frame = 1; frame <= 60; ++frame) {
+        whole.RenderFrame();
+        small.RenderFrame();
+        ASSERT_EQ(smallWorld->Frames.Bytes(), Frames().Bytes()) << "frame " << frame;
+    }
+    EXPECT_GT(PixelsUnlikeTheDesktop(), 1000) << "the flies and the banner show";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, TFlyScreenDesktopPiecesTest,
+    testing::Values(TSmallDevice{"AnySize", false, false, 128, 128, 6},
+                    TSmallDevice{"PowersOfTwo", true, false, 200, 150, 6},
+                    TSmallDevice{"SquarePowersOfTwo", true, true, 300, 4096, 2}),
+    [](const testing::TestParamInfo<TSmallDevice>& Info) { return Info.param.Name; });
+
 // Two monitors: the banner comes in at the primary's right edge and leaves past its left edge,
 // and in no frame does any of it show on the other monitor, the neighbour either side.
 TEST_F(TFlyScreenTest, OnTwoMonitorsTheBannerShowsOnlyOnThePrimary) {
