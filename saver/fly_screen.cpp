@@ -68,10 +68,13 @@ void TFlyScreen::LoadFlyImage(TDGTexture& Texture, const char* Entry) {
     Texture.SetColorKey(WholePicture(Texture), KeyWhite);
 }
 
-void TFlyScreen::FormCreate(const TFlyScreenFolders& Folders, std::uint64_t Seed) {
+void TFlyScreen::FormCreate(const TFlyScreenFolders& Folders, std::uint64_t Seed,
+                            const TSaverOverrides& Overrides) {
     // A path all the way to the file system: a program folder may hold letters that code page
     // 932 lacks, and only the log shows the name as text.
-    ArchiveName_ = (Folders.Program / "PikoraData" / "Pikora.qda").make_preferred();
+    ArchiveName_ = Folders.Archive.empty()
+                       ? (Folders.Program / "PikoraData" / "Pikora.qda").make_preferred()
+                       : Folders.Archive;
 
     // The desktop as it is, before the window covers it.
     Monitors_.emplace(Window_.Monitors());
@@ -115,7 +118,14 @@ void TFlyScreen::FormCreate(const TFlyScreenFolders& Folders, std::uint64_t Seed
     LoadFlyImage(*TexComeR_, "fly_come_R.bmp");
     LoadFlyImage(*TexComeL_, "fly_come_L.bmp");
 
-    const TSaverSettings settings = ReadSaverSettings(Folders.Data);
+    TSaverSettings settings = ReadSaverSettings(Folders.Data);
+    if (Overrides.FlyCount) {
+        settings.FlyCount = *Overrides.FlyCount;
+    }
+    if (Overrides.DengonText) {
+        settings.DengonText = *Overrides.DengonText;
+        settings.UseDengon = !settings.DengonText.empty();
+    }
     UseDengon_ = settings.UseDengon;
     PassWordText_ = settings.UsePassWord ? settings.PassWordText : std::string();
 

@@ -55,6 +55,14 @@ class IFlyScreenWindow {
 struct TFlyScreenFolders {
     std::filesystem::path Program;  // holds PikoraData\Pikora.qda
     std::filesystem::path Data;     // holds Settei.ini and record.dat; may be empty
+    // The fly archive, where it lies elsewhere (an installed layout); empty: the one in Program.
+    std::filesystem::path Archive;
+};
+
+// What a run's command line sets over Settei.ini.
+struct TSaverOverrides {
+    std::optional<std::int32_t> FlyCount;   // 0 to MaxSaverFlyCount
+    std::optional<std::string> DengonText;  // CP932; shown when not empty, whatever the board says
 };
 
 // Colours of the quads: multiplied into each texture's colour and alpha by the scene.
@@ -78,7 +86,8 @@ class TFlyScreen {
 
     // The set-up: desktop picture, device at the screen's size, scene, text writer, banner and
     // fly textures, fly pictures from the archive, settings and password, flies, banner, timers.
-    void FormCreate(const TFlyScreenFolders& Folders, std::uint64_t Seed);
+    void FormCreate(const TFlyScreenFolders& Folders, std::uint64_t Seed,
+                    const TSaverOverrides& Overrides = {});
 
     // One frame of the frame loop: landed flies react to the mouse, the flies move, the frame
     // is drawn and presented.

@@ -1,0 +1,173 @@
+#include "x11_image.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Shared memory is offered only to clients on the server's machine; a remote display refuses
+// the attach, which shows as an error of the request.
+bool ShmUsable(TX11Display& Connection) {
+    return XShmQueryExtension(Connection.Get()) == True;
+}
+
+}  // namespace
+
+TX11Image::TChannel TX11Image::ChannelOf(unsigned long Mask) {
+    TChannel channel{Mask, 0, 0};
+    while (Mask != 0 && (Mask & 1) == 0) {
+        Mask >>= 1;
+        ++channel.Shift;
+    }
+    while ((Mask & 1) != 0) {
+        Mask >>= 1;
+        ++channel.Bits;
+    }
+    return channel;
+}
+
+std::uint32_t TX11Image::Widen(std::uint32_t Value, int Bits) {
+    if (Bits == 0) {
+        return 0;
+    }
+    if (Bits >= 8) {
+        return Value >> (Bits - 8);
+    }
+    // Fewer bits stretched over 0 to 255: the top bits repeated below.
+    std::uint32_t wide = 0;
+    for (int filled = 0; filled < 8; filled += Bits) {
+        wide = (wide << Bits) | Value;
+    }
+    return wide >> ((8 + Bits - 1) / Bits * Bits - 8);
+}
+
+TX11Image::TX11Image(TX11Display& Connection, std::uint32_t Width, std::uint32_t Height)
+    : Display_(Connection), Width_(Width), Height_(Height) {
+    Display* display = Connection.Get();
+    Visual* visual = DefaultVisual(display, Connection.Screen());
+    const int depth = DefaultDepth(display, Connection.Screen());
+    if (visual->c_class != TrueColor || (depth != 24 && depth != 32)) {
+        throw TPikoraFailure(
+            "the X screen has no usable visual (true colour of 24 or 32 bits "
+            "is needed)");
+    }
+    Red_ = ChannelOf(visual->red_mask);
+    Green_ = ChannelOf(visual->green_mask);
+    Blue_ = ChannelOf(visual->blue_mask);
+
+    if (ShmUsable(Connection)) {
+        Image_ = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, nullptr,
+                                 &Segment_, Width, Height);
+        if (Image_ != nullptr) {
+            const std::size_t bytes = static_cast<std::size_t>(Image_->bytes_per_line) * Height;
+            Segment_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+            void* memory = Segment_.shmid >= 0 ? shmat(Segment_.shmid, nullptr, 0) : nullptr;
+            if (memory != nullptr && memory != reinterpret_cast<void*>(-1)) {
+                Segment_.shmaddr = Image_->data = static_cast<char*>(memory);
+                Segment_.readOnly = False;
+                Connection.Failed();
+                XShmAttach(display, &Segment_);
+                Shared_ = !Connection.Failed();
+            }
+            if (Segment_.shmid >= 0) {
+                // Gone once both sides have let go of it, however the program ends.
+                shmctl(Segment_.shmid, IPC_RMID, nullptr);
+            }
+            if (!Shared_) {
+                if (Segment_.shmaddr != nullptr) {
+                    shmdt(Segment_.shmaddr);
+                    Segment_.shmaddr = nullptr;
+                }
+                Image_->data = nullptr;
+                XDestroyImage(Image_);
+                Image_ = nullptr;
+            }
+        }
+    }
+    if (Image_ == nullptr) {
+        Image_ = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
+                              Width, Height, 32, 0);
+        if (Image_ == nullptr) {
+            throw TPikoraFailure("cannot make an X image of the screen's size");
+        }
+        Image_->data = static_cast<char*>(
+            std::calloc(static_cast<std::size_t>(Image_->bytes_per_line), Height));
+        if (Image_->data == nullptr) {
+            XDestroyImage(Image_);
+            throw TPikoraFailure("not enough memory for a picture of the screen");
+        }
+    }
+    SameAsX8R8G8B8_ = Image_->bits_per_pixel == 32 && Image_->byte_order == LSBFirst &&
+                      visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 &&
+                      visual->blue_mask == 0xFF;
+}
+
+TX11Image::~TX11Image() {
+    if (Shared_) {
+        XShmDetach(Display_.Get(), &Segment_);
+        XSync(Display_.Get(), False);
+        shmdt(Segment_.shmaddr);
+        Image_->data = nullptr;
+    }
+    XDestroyImage(Image_);
+}
+
+void TX11Image::GetFrom(Drawable From, int X, int Y) {
+    bool got = false;
+    if (Shared_) {
+        got = XShmGetImage(Display_.Get(), From, Image_, X, Y, AllPlanes) == True;
+    } else {
+        got = XGetSubImage(Display_.Get(), From, X, Y, Width_, Height_, AllPlanes, ZPixmap, Image_,
+                           0, 0) != nullptr;
+    }
+    if (Display_.Failed() || !got) {
+        throw TPikoraFailure("cannot read the screen's picture from X");
+    }
+}
+
+void TX11Image::PutInto(Window Into, GC Context) {
+    if (Shared_) {
+        XShmPutImage(Display_.Get(), Into, Context, Image_, 0, 0, 0, 0, Width_, Height_, False);
+    } else {
+        XPutImage(Display_.Get(), Into, Context, Image_, 0, 0, 0, 0, Width_, Height_);
+    }
+    XSync(Display_.Get(), False);
+}
+
+void TX11Image::GetRow(std::uint32_t Y, D3DCOLOR* Colours) const {
+    if (SameAsX8R8G8B8_) {
+        const char* row = Image_->data + static_cast<std::ptrdiff_t>(Y) * Image_->bytes_per_line;
+        std::memcpy(Colours, row, std::size_t{Width_} * 4);
+        for (std::uint32_t x = 0; x < Width_; ++x) {
+            Colours[x] |= 0xFF000000u;
+        }
+        return;
+    }
+    for (std::uint32_t x = 0; x < Width_; ++x) {
+        const unsigned long pixel = XGetPixel(Image_, static_cast<int>(x), static_cast<int>(Y));
+        const auto channel = [pixel](const TChannel& C) {
+            return Widen(static_cast<std::uint32_t>((pixel & C.Mask) >> C.Shift), C.Bits);
+        };
+        Colours[x] = 0xFF000000u | channel(Red_) << 16 | channel(Green_) << 8 | channel(Blue_);
+    }
+}
+
+void TX11Image::SetRow(std::uint32_t Y, const std::uint8_t* X8R8G8B8, std::uint32_t Count) {
+    char* row = Image_->data + static_cast<std::ptrdiff_t>(Y) * Image_->bytes_per_line;
+    if (SameAsX8R8G8B8_) {
+        std::memcpy(row, X8R8G8B8, std::size_t{Count} * 4);
+        return;
+    }
+    const auto narrow = [](std::uint32_t Value, const TChannel& C) {
+        return (static_cast<unsigned long>(Value >> (8 - (C.Bits < 8 ? C.Bits : 8))) << C.Shift) &
+               C.Mask;
+    };
+    for (std::uint32_t x = 0; x < Count; ++x) {
+        const std::uint8_t* p = X8R8G8B8 + std::size_t{x} * 4;
+        XPutPixel(Image_, static_cast<int>(x), static_cast<int>(Y),
+                  narrow(p[2], Red_) | narrow(p[1], Green_) | narrow(p[0], Blue_));
+    }
+}

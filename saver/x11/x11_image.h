@@ -1,0 +1,58 @@
+#pragma once
+// A picture in the X server's pixel format on the client side: in memory the server shares
+// (the MIT shared-memory extension) when it offers that to this client, else in ordinary memory
+// sent over the connection. Both ways read a drawable's pixels into it and put it into a window.
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+
+#include <cstdint>
+
+#include "d3d9_api.h"
+#include "x11_display.h"
+
+class TX11Image {
+  public:
+    // Width x Height pixels of the screen's default visual and depth. Throws TPikoraFailure when
+    // the visual is not true colour of 24 or 32 bits per pixel, or no image can be made.
+    TX11Image(TX11Display& Connection, std::uint32_t Width, std::uint32_t Height);
+    ~TX11Image();
+    TX11Image(const TX11Image&) = delete;
+    TX11Image& operator=(const TX11Image&) = delete;
+
+    std::uint32_t Width() const { return Width_; }
+    std::uint32_t Height() const { return Height_; }
+    bool Shared() const { return Shared_; }
+
+    // The pixels of Drawable from X, Y on. Throws TPikoraFailure when X refuses.
+    void GetFrom(Drawable From, int X, int Y);
+    // Into Window at 0,0, and waits until the server has taken the pixels (shared memory may be
+    // written again only then).
+    void PutInto(Window Into, GC Context);
+
+    // Row Y as opaque colours, Width() of them.
+    void GetRow(std::uint32_t Y, D3DCOLOR* Colours) const;
+    // Row Y from Count colours: bytes as X8R8G8B8 keeps them.
+    void SetRow(std::uint32_t Y, const std::uint8_t* X8R8G8B8, std::uint32_t Count);
+
+  private:
+    struct TChannel {
+        unsigned long Mask = 0;
+        int Shift = 0;  // of the mask's lowest bit
+        int Bits = 0;
+    };
+    static TChannel ChannelOf(unsigned long Mask);
+    static std::uint32_t Widen(std::uint32_t Value, int Bits);
+
+    TX11Display& Display_;
+    std::uint32_t Width_;
+    std::uint32_t Height_;
+    XImage* Image_ = nullptr;
+    XShmSegmentInfo Segment_{};
+    bool Shared_ = false;
+    // The common layout: 32 bits a pixel, blue in the lowest byte, red in the third: the bytes
+    // of an X8R8G8B8 pixel, copied as they are.
+    bool SameAsX8R8G8B8_ = false;
+    TChannel Red_, Green_, Blue_;
+};

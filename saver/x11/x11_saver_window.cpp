@@ -1,0 +1,184 @@
+#include "x11_saver_window.h"
+
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "cp932.h"
+
+TX11SaverWindow::TX11SaverWindow(TX11Display& Connection, const TPikoraOptions& Options)
+    : Display_(Connection), FullScreen_(Options.Mode == pmFullScreen) {
+    Display* display = Connection.Get();
+    Window measured = Connection.Root();
+    if (Options.Mode == pmWindow) {
+        measured = static_cast<Window>(Options.WindowId);
+    }
+    XWindowAttributes attributes{};
+    const Status got = XGetWindowAttributes(display, measured, &attributes);
+    if (Connection.Failed() || got == 0) {
+        char id[32];
+        std::snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(measured));
+        throw TPikoraFailure(std::string("there is no window ") + id + " to draw into");
+    }
+    Width_ = static_cast<unsigned>(attributes.width);
+    Height_ = static_cast<unsigned>(attributes.height);
+    if (!FullScreen_) {
+        Target_ = measured;
+        // Its size changes and its end, and its pictures to draw again.
+        XSelectInput(display, Target_, StructureNotifyMask | ExposureMask);
+    }
+}
+
+TX11SaverWindow::~TX11SaverWindow() {
+    Display* display = Display_.Get();
+    if (Context_ != nullptr) {
+        XFreeGC(display, Context_);
+    }
+    if (Own_) {
+        XUngrabKeyboard(display, CurrentTime);
+        XDestroyWindow(display, Target_);
+    }
+    Frame_.reset();
+    XSync(display, False);
+}
+
+TSize TX11SaverWindow::ScreenSize() {
+    return TSize{static_cast<std::int32_t>(Width_), static_cast<std::int32_t>(Height_)};
+}
+
+TMonitorLayout TX11SaverWindow::Monitors() {
+    return TMonitorLayout(ScreenSize());
+}
+
+std::unique_ptr<IDGBitmap> TX11SaverWindow::CaptureScreen() {
+    TX11Image picture(Display_, Width_, Height_);
+    picture.GetFrom(FullScreen_ ? Display_.Root() : Target_, 0, 0);
+    auto bitmap = std::make_unique<TDGMemoryBitmap>(Width_, Height_);
+    std::vector<D3DCOLOR> row(Width_);
+    for (std::uint32_t y = 0; y < Height_; ++y) {
+        picture.GetRow(y, row.data());
+        for (std::uint32_t x = 0; x < Width_; ++x) {
+            bitmap->SetPixel(x, y, row[x]);
+        }
+    }
+    return bitmap;
+}
+
+void TX11SaverWindow::CoverScreen(TSize Screen) {
+    Display* display = Display_.Get();
+    if (FullScreen_ && Target_ == None) {
+        // Override-redirect: no window manager frames, moves or stacks it; it lies over
+        // everything, panels included, until it goes.
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        attributes.background_pixmap = None;
+        attributes.event_mask = KeyPressMask | ExposureMask | StructureNotifyMask;
+        Target_ = XCreateWindow(
+            display, Display_.Root(), Left_, Top_, static_cast<unsigned>(Screen.Width),
+            static_cast<unsigned>(Screen.Height), 0, CopyFromParent, InputOutput, CopyFromParent,
+            CWOverrideRedirect | CWBackPixmap | CWEventMask, &attributes);
+        Own_ = true;
+        XStoreName(display, Target_, "pikora");
+    }
+    Context_ = XCreateGC(display, Target_, 0, nullptr);
+}
+
+void TX11SaverWindow::Show() {
+    Display* display = Display_.Get();
+    if (Own_) {
+        XMapRaised(display, Target_);
+        // Keys come here whichever window had the focus; the grab needs the window viewable,
+        // which it is once the server has mapped it.
+        XSync(display, False);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (XGrabKeyboard(display, Target_, True, GrabModeAsync, GrabModeAsync, CurrentTime) ==
+                GrabSuccess) {
+                break;
+            }
+            struct timespec pause {
+                0, 10'000'000
+            };
+            nanosleep(&pause, nullptr);
+        }
+    }
+    Shown_ = true;
+    PutFrame();
+}
+
+void TX11SaverWindow::PresentFrame(const TSoftSurfaceView& BackBuffer) {
+    if (!Frame_ || Frame_->Width() != BackBuffer.Width || Frame_->Height() != BackBuffer.Height) {
+        Frame_.reset();
+        Frame_.emplace(Display_, BackBuffer.Width, BackBuffer.Height);
+    }
+    for (std::uint32_t y = 0; y < BackBuffer.Height; ++y) {
+        Frame_->SetRow(y, BackBuffer.Bits + static_cast<std::ptrdiff_t>(y) * BackBuffer.Pitch,
+                       BackBuffer.Width);
+    }
+    PutFrame();
+}
+
+void TX11SaverWindow::PutFrame() {
+    if (Shown_ && Frame_ && Context_ != nullptr) {
+        Frame_->PutInto(Target_, Context_);
+    }
+}
+
+void TX11SaverWindow::ProcessMessages() {
+    Display* display = Display_.Get();
+    while (XPending(display) > 0) {
+        XEvent event{};
+        XNextEvent(display, &event);
+        switch (event.type) {
+            case KeyPress:
+                if (FullScreen_) {
+                    KeyPressed(event.xkey);
+                }
+                break;
+            case Expose:
+                if (event.xexpose.count == 0) {
+                    PutFrame();
+                }
+                break;
+            case DestroyNotify:
+                if (event.xdestroywindow.window == Target_) {
+                    // The daemon took its window away: nothing left to draw into.
+                    Own_ = false;
+                    Closed_ = true;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void TX11SaverWindow::KeyPressed(XKeyEvent& Event) {
+    if (Screen_ == nullptr) {
+        return;
+    }
+    char bytes[16];
+    KeySym key = NoSymbol;
+    const int count = XLookupString(&Event, bytes, sizeof bytes, &key, nullptr);
+    if (key == XK_Delete || key == XK_KP_Delete) {
+        // A key without a character, as on Windows: it forgets what was typed.
+        Screen_->FormKeyDown(DeleteKey);
+        return;
+    }
+    std::u32string character;
+    if (count > 0) {
+        // XLookupString's characters are ISO Latin-1: each byte is its code point.
+        for (int i = 0; i < count; ++i) {
+            character += static_cast<char32_t>(static_cast<unsigned char>(bytes[i]));
+        }
+    } else if (key >= 0x01000100 && key <= 0x0110FFFF) {
+        // A key whose symbol is a Unicode character beyond Latin-1 (kana, for example).
+        character += static_cast<char32_t>(key - 0x01000000);
+    }
+    for (const char32_t c : character) {
+        Screen_->FormKeyPress(Cp932FromCodePoints(std::u32string(1, c)));
+    }
+}

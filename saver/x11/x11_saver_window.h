@@ -1,0 +1,65 @@
+#pragma once
+// The saver's window on X: its own override-redirect window over the screen (full screen), or a
+// window a screen saver daemon hands it (a module). It binds the saver (TFlyScreen) to X: the
+// desktop picture comes from the root window, the software device's frames go into the window,
+// keys come from its events. A module takes no input: the daemon owns the keyboard and locking.
+
+#include <X11/Xlib.h>
+
+#include <memory>
+#include <optional>
+
+#include "fly_screen.h"
+#include "headless_owner_window.h"
+#include "pikora_command_line.h"
+#include "soft_frame_sink.h"
+#include "x11_display.h"
+#include "x11_image.h"
+
+class TX11SaverWindow final : public IFlyScreenWindow, public ISoftFrameSink {
+  public:
+    // Throws TPikoraFailure when the window to draw into does not exist.
+    TX11SaverWindow(TX11Display& Connection, const TPikoraOptions& Options);
+    ~TX11SaverWindow() override;
+    TX11SaverWindow(const TX11SaverWindow&) = delete;
+    TX11SaverWindow& operator=(const TX11SaverWindow&) = delete;
+
+    IDGOwnerWindow& Owner() override { return Owner_; }
+    TSize ScreenSize() override;
+    TMonitorLayout Monitors() override;
+    std::unique_ptr<IDGBitmap> CaptureScreen() override;
+    void CoverScreen(TSize Screen) override;
+    void ProcessMessages() override;
+    void Close() override { Closed_ = true; }
+
+    void PresentFrame(const TSoftSurfaceView& BackBuffer) override;
+
+    // Key events go to Screen from now on.
+    void Attach(TFlyScreen& Screen) { Screen_ = &Screen; }
+    // Shows the window over the screen (full screen; a module's window is the daemon's) and
+    // the frame presented last, and takes the keyboard.
+    void Show();
+    bool Closed() const { return Closed_; }
+    // Where the window draws, in root coordinates: what the cursor's position is taken from.
+    int Left() const { return Left_; }
+    int Top() const { return Top_; }
+
+  private:
+    void KeyPressed(XKeyEvent& Event);
+    void PutFrame();
+
+    TX11Display& Display_;
+    const bool FullScreen_;
+    Window Target_ = None;  // the window drawn into
+    bool Own_ = false;      // made here, destroyed here
+    int Left_ = 0;
+    int Top_ = 0;
+    unsigned Width_ = 0;
+    unsigned Height_ = 0;
+    GC Context_ = nullptr;
+    bool Shown_ = false;
+    bool Closed_ = false;
+    THeadlessOwnerWindow Owner_{300, 200, 0, 0};
+    std::optional<TX11Image> Frame_;
+    TFlyScreen* Screen_ = nullptr;
+};
