@@ -56,7 +56,7 @@ struct TFlyScreenFolders {
     std::filesystem::path Program;  // holds PikoraData\Pikora.qda
     std::filesystem::path Data;     // holds Settei.ini and record.dat; may be empty
     // The fly archive, where it lies elsewhere (an installed layout); empty: the one in Program.
-    std::filesystem::path Archive;
+    std::filesystem::path Archive{};
 };
 
 // What a run's command line sets over Settei.ini.
