@@ -107,32 +107,37 @@ int RunPikora(TX11Display& Connection, const TPikoraOptions& Options,
     TX11SaverWindow window(Connection, Options);
     TX11Pointer pointer(Connection, window);
 
-    const TSize screen = window.ScreenSize();
-    SoftHost().Adapter.DisplayWidth = static_cast<UINT>(screen.Width);
-    SoftHost().Adapter.DisplayHeight = static_cast<UINT>(screen.Height);
-
     TSaverOverrides overrides;
     overrides.FlyCount = Options.Flies;
     if (Options.Message) {
         overrides.DengonText = Cp932FromUtf8(*Options.Message);
     }
-    TFlyScreen saver(window, clock, pointer);
-    window.Attach(saver);
-    saver.FormCreate(
-        TFlyScreenFolders{Archive.parent_path(), DataFolderIn(DocumentsFolder()), Archive},
-        clock.Now(), overrides);
-    SoftSetFrameSink(saver.DG().Device(), &window);
-    // The first frame is ready before the window shows, so the screen never shows it empty.
-    saver.RenderFrame();
-    window.Show();
+    // A module's window may change its size: the saver is then made anew at the new size, as
+    // a new run over a new picture.
+    do {
+        window.NoteSize();
+        const TSize screen = window.ScreenSize();
+        SoftHost().Adapter.DisplayWidth = static_cast<UINT>(screen.Width);
+        SoftHost().Adapter.DisplayHeight = static_cast<UINT>(screen.Height);
+        TFlyScreen saver(window, clock, pointer);
+        window.Attach(saver);
+        saver.FormCreate(
+            TFlyScreenFolders{Archive.parent_path(), DataFolderIn(DocumentsFolder()), Archive},
+            clock.Now(), overrides);
+        SoftSetFrameSink(saver.DG().Device(), &window);
+        // The first frame is ready before the window shows, so the screen never shows it empty.
+        saver.RenderFrame();
+        window.Show();
 
-    TFrameLoop loop(clock, wait);
-    while (!window.Closed() && StopAsked == 0) {
-        window.ProcessMessages();
-        bool done = false;
-        loop.Idle([&saver] { saver.RunFrame(); }, done);
-        loop.WaitForNextFrame();
-    }
-    SoftSetFrameSink(saver.DG().Device(), nullptr);
+        TFrameLoop loop(clock, wait);
+        while (!window.Closed() && !window.Resized() && StopAsked == 0) {
+            window.ProcessMessages();
+            bool done = false;
+            loop.Idle([&saver] { saver.RunFrame(); }, done);
+            loop.WaitForNextFrame();
+        }
+        SoftSetFrameSink(saver.DG().Device(), nullptr);
+        window.Detach();
+    } while (window.Resized() && !window.Closed() && StopAsked == 0);
     return 0;
 }

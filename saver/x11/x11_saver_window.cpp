@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cp932.h"
+#include "desktop_image_helper.h"
 
 TX11SaverWindow::TX11SaverWindow(TX11Display& Connection, const TPikoraOptions& Options)
     : Display_(Connection), FullScreen_(Options.Mode == pmFullScreen) {
@@ -55,13 +56,55 @@ TMonitorLayout TX11SaverWindow::Monitors() {
 }
 
 std::unique_ptr<IDGBitmap> TX11SaverWindow::CaptureScreen() {
-    TX11Image picture(Display_, Width_, Height_);
-    picture.GetFrom(FullScreen_ ? Display_.Root() : Target_, 0, 0);
-    auto bitmap = std::make_unique<TDGMemoryBitmap>(Width_, Height_);
-    std::vector<D3DCOLOR> row(Width_);
+    Display* display = Display_.Get();
+    if (!FullScreen_ && Target_ != Display_.Root()) {
+        if (const std::optional<std::filesystem::path> helper = FindDesktopImageHelper()) {
+            const Pixmap pixmap =
+                XCreatePixmap(display, Target_, Width_, Height_,
+                              static_cast<unsigned>(DefaultDepth(display, Display_.Screen())));
+            std::unique_ptr<TDGMemoryBitmap> picture;
+            if (RunDesktopImageHelper(Display_, *helper, Target_, pixmap)) {
+                try {
+                    picture = PictureOf(pixmap, Width_, Height_);
+                } catch (const TPikoraFailure&) {
+                    // Not a picture this client can read: the root window's, below.
+                }
+            }
+            XFreePixmap(display, pixmap);
+            if (picture) {
+                return picture;
+            }
+        }
+    }
+    // The root window: the whole screen, or stretched to a module's window of another size.
+    XWindowAttributes root{};
+    XGetWindowAttributes(display, Display_.Root(), &root);
+    const auto rootWidth = static_cast<std::uint32_t>(root.width);
+    const auto rootHeight = static_cast<std::uint32_t>(root.height);
+    std::unique_ptr<TDGMemoryBitmap> whole = PictureOf(Display_.Root(), rootWidth, rootHeight);
+    if (rootWidth == Width_ && rootHeight == Height_) {
+        return whole;
+    }
+    auto picture = std::make_unique<TDGMemoryBitmap>(Width_, Height_);
     for (std::uint32_t y = 0; y < Height_; ++y) {
-        picture.GetRow(y, row.data());
+        const auto fromY = static_cast<std::uint32_t>(std::uint64_t{y} * rootHeight / Height_);
         for (std::uint32_t x = 0; x < Width_; ++x) {
+            const auto fromX = static_cast<std::uint32_t>(std::uint64_t{x} * rootWidth / Width_);
+            picture->SetPixel(x, y, whole->Pixel(fromX, fromY));
+        }
+    }
+    return picture;
+}
+
+std::unique_ptr<TDGMemoryBitmap> TX11SaverWindow::PictureOf(Drawable From, std::uint32_t Width,
+                                                            std::uint32_t Height) {
+    TX11Image image(Display_, Width, Height);
+    image.GetFrom(From, 0, 0);
+    auto bitmap = std::make_unique<TDGMemoryBitmap>(Width, Height);
+    std::vector<D3DCOLOR> row(Width);
+    for (std::uint32_t y = 0; y < Height; ++y) {
+        image.GetRow(y, row.data());
+        for (std::uint32_t x = 0; x < Width; ++x) {
             bitmap->SetPixel(x, y, row[x]);
         }
     }
@@ -84,7 +127,9 @@ void TX11SaverWindow::CoverScreen(TSize Screen) {
         Own_ = true;
         XStoreName(display, Target_, "pikora");
     }
-    Context_ = XCreateGC(display, Target_, 0, nullptr);
+    if (Context_ == nullptr) {
+        Context_ = XCreateGC(display, Target_, 0, nullptr);
+    }
 }
 
 void TX11SaverWindow::Show() {
@@ -141,6 +186,15 @@ void TX11SaverWindow::ProcessMessages() {
             case Expose:
                 if (event.xexpose.count == 0) {
                     PutFrame();
+                }
+                break;
+            case ConfigureNotify:
+                if (!FullScreen_ && event.xconfigure.window == Target_ &&
+                    (static_cast<unsigned>(event.xconfigure.width) != Width_ ||
+                     static_cast<unsigned>(event.xconfigure.height) != Height_)) {
+                    Width_ = static_cast<unsigned>(event.xconfigure.width);
+                    Height_ = static_cast<unsigned>(event.xconfigure.height);
+                    Resized_ = true;
                 }
                 break;
             case DestroyNotify:

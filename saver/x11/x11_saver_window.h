@@ -36,16 +36,24 @@ class TX11SaverWindow final : public IFlyScreenWindow, public ISoftFrameSink {
 
     // Key events go to Screen from now on.
     void Attach(TFlyScreen& Screen) { Screen_ = &Screen; }
+    void Detach() { Screen_ = nullptr; }
     // Shows the window over the screen (full screen; a module's window is the daemon's) and
     // the frame presented last, and takes the keyboard.
     void Show();
     bool Closed() const { return Closed_; }
+    // A module's window changed its size since the last NoteSize(): the saver must be made
+    // again at the new size (ScreenSize() has it).
+    bool Resized() const { return Resized_; }
+    void NoteSize() { Resized_ = false; }
     // Where the window draws, in root coordinates: what the cursor's position is taken from.
     int Left() const { return Left_; }
     int Top() const { return Top_; }
 
   private:
     void KeyPressed(XKeyEvent& Event);
+    // The pixels of From, Width x Height from its corner, as a picture.
+    std::unique_ptr<TDGMemoryBitmap> PictureOf(Drawable From, std::uint32_t Width,
+                                               std::uint32_t Height);
     void PutFrame();
 
     TX11Display& Display_;
@@ -59,6 +67,7 @@ class TX11SaverWindow final : public IFlyScreenWindow, public ISoftFrameSink {
     GC Context_ = nullptr;
     bool Shown_ = false;
     bool Closed_ = false;
+    bool Resized_ = false;
     THeadlessOwnerWindow Owner_{300, 200, 0, 0};
     std::optional<TX11Image> Frame_;
     TFlyScreen* Screen_ = nullptr;
