@@ -8,7 +8,7 @@ set -euo pipefail
 purpose=${1:-test}
 
 run_packages=(
-  cmake make g++ python3 pkg-config libfreetype-dev zlib1g-dev libx11-dev libxext-dev
+  cmake make g++ python3 pkg-config libfreetype-dev zlib1g-dev libx11-dev libxext-dev libxrandr-dev
   g++-mingw-w64-x86-64 libz-mingw-w64-dev
   wine wine64 fonts-wine fonts-ipafont-gothic locales
   xvfb xdotool imagemagick x11-apps x11-utils x11-xserver-utils

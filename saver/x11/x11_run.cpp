@@ -75,7 +75,8 @@ class TX11Pointer final : public ICursor {
         unsigned buttons = 0;
         XQueryPointer(Display_.Get(), Display_.Root(), &root, &child, &rootX, &rootY, &windowX,
                       &windowY, &buttons);
-        return TPoint{rootX - Window_.Left(), rootY - Window_.Top()};
+        const TPoint origin = Window_.Origin();
+        return TPoint{rootX - origin.X, rootY - origin.Y};
     }
 
   private:

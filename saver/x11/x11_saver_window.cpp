@@ -1,6 +1,7 @@
 #include "x11_saver_window.h"
 
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 
 #include <cstdio>
@@ -27,7 +28,17 @@ TX11SaverWindow::TX11SaverWindow(TX11Display& Connection, const TPikoraOptions& 
     }
     Width_ = static_cast<unsigned>(attributes.width);
     Height_ = static_cast<unsigned>(attributes.height);
-    if (!FullScreen_) {
+    if (FullScreen_) {
+        const std::vector<TRect> monitors = ScreenMonitors(Connection);
+        Monitors_.emplace(MonitorsInRoot(
+            monitors, PrimaryMonitor_,
+            TSize{static_cast<std::int32_t>(Width_), static_cast<std::int32_t>(Height_)}));
+        const TRect& box = Monitors_->Layout.Bounds();
+        Left_ = Monitors_->Origin.X + box.Left;
+        Top_ = Monitors_->Origin.Y + box.Top;
+        Width_ = static_cast<unsigned>(box.Right - box.Left);
+        Height_ = static_cast<unsigned>(box.Bottom - box.Top);
+    } else {
         Target_ = measured;
         // Its size changes and its end, and its pictures to draw again.
         XSelectInput(display, Target_, StructureNotifyMask | ExposureMask);
@@ -52,7 +63,44 @@ TSize TX11SaverWindow::ScreenSize() {
 }
 
 TMonitorLayout TX11SaverWindow::Monitors() {
-    return TMonitorLayout(ScreenSize());
+    return Monitors_ ? Monitors_->Layout : TMonitorLayout(ScreenSize());
+}
+
+TPoint TX11SaverWindow::Origin() const {
+    if (Monitors_) {
+        return Monitors_->Origin;
+    }
+    // A module's window may have moved since it was measured.
+    int x = 0;
+    int y = 0;
+    Window child = None;
+    XTranslateCoordinates(Display_.Get(), Target_, Display_.Root(), 0, 0, &x, &y, &child);
+    return TPoint{x, y};
+}
+
+std::vector<TRect> TX11SaverWindow::ScreenMonitors(TX11Display& Connection) {
+    // RandR's monitors: each output, or each monitor a user defined over several.
+    std::vector<TRect> monitors;
+    PrimaryMonitor_ = -1;
+    int events = 0;
+    int errors = 0;
+    if (XRRQueryExtension(Connection.Get(), &events, &errors) == 0) {
+        return monitors;
+    }
+    int count = 0;
+    XRRMonitorInfo* infos = XRRGetMonitors(Connection.Get(), Connection.Root(), True, &count);
+    if (Connection.Failed() || infos == nullptr) {
+        return monitors;
+    }
+    for (int i = 0; i < count; ++i) {
+        const XRRMonitorInfo& info = infos[i];
+        if (info.primary) {
+            PrimaryMonitor_ = i;
+        }
+        monitors.push_back(TRect{info.x, info.y, info.x + info.width, info.y + info.height});
+    }
+    XRRFreeMonitors(infos);
+    return monitors;
 }
 
 std::unique_ptr<IDGBitmap> TX11SaverWindow::CaptureScreen() {
@@ -65,7 +113,7 @@ std::unique_ptr<IDGBitmap> TX11SaverWindow::CaptureScreen() {
             std::unique_ptr<TDGMemoryBitmap> picture;
             if (RunDesktopImageHelper(Display_, *helper, Target_, pixmap)) {
                 try {
-                    picture = PictureOf(pixmap, Width_, Height_);
+                    picture = PictureOf(pixmap, 0, 0, Width_, Height_);
                 } catch (const TPikoraFailure&) {
                     // Not a picture this client can read: the root window's, below.
                 }
@@ -81,7 +129,11 @@ std::unique_ptr<IDGBitmap> TX11SaverWindow::CaptureScreen() {
     XGetWindowAttributes(display, Display_.Root(), &root);
     const auto rootWidth = static_cast<std::uint32_t>(root.width);
     const auto rootHeight = static_cast<std::uint32_t>(root.height);
-    std::unique_ptr<TDGMemoryBitmap> whole = PictureOf(Display_.Root(), rootWidth, rootHeight);
+    if (FullScreen_) {
+        return PictureOf(Display_.Root(), Left_, Top_, Width_, Height_);
+    }
+    std::unique_ptr<TDGMemoryBitmap> whole =
+        PictureOf(Display_.Root(), 0, 0, rootWidth, rootHeight);
     if (rootWidth == Width_ && rootHeight == Height_) {
         return whole;
     }
@@ -96,10 +148,11 @@ std::unique_ptr<IDGBitmap> TX11SaverWindow::CaptureScreen() {
     return picture;
 }
 
-std::unique_ptr<TDGMemoryBitmap> TX11SaverWindow::PictureOf(Drawable From, std::uint32_t Width,
+std::unique_ptr<TDGMemoryBitmap> TX11SaverWindow::PictureOf(Drawable From, int X, int Y,
+                                                            std::uint32_t Width,
                                                             std::uint32_t Height) {
     TX11Image image(Display_, Width, Height);
-    image.GetFrom(From, 0, 0);
+    image.GetFrom(From, X, Y);
     auto bitmap = std::make_unique<TDGMemoryBitmap>(Width, Height);
     std::vector<D3DCOLOR> row(Width);
     for (std::uint32_t y = 0; y < Height; ++y) {

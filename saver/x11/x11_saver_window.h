@@ -8,10 +8,12 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "fly_screen.h"
 #include "headless_owner_window.h"
 #include "pikora_command_line.h"
+#include "root_monitors.h"
 #include "soft_frame_sink.h"
 #include "x11_display.h"
 #include "x11_image.h"
@@ -45,14 +47,16 @@ class TX11SaverWindow final : public IFlyScreenWindow, public ISoftFrameSink {
     // again at the new size (ScreenSize() has it).
     bool Resized() const { return Resized_; }
     void NoteSize() { Resized_ = false; }
-    // Where the window draws, in root coordinates: what the cursor's position is taken from.
-    int Left() const { return Left_; }
-    int Top() const { return Top_; }
+    // Where the virtual screen's 0,0 lies in root coordinates: the primary monitor's corner in
+    // full screen, the window's corner for a module. The cursor's position is taken from it.
+    TPoint Origin() const;
 
   private:
     void KeyPressed(XKeyEvent& Event);
+    // The X screen's monitors in root coordinates; sets PrimaryMonitor_ to the primary's index.
+    std::vector<TRect> ScreenMonitors(TX11Display& Connection);
     // The pixels of From, Width x Height from its corner, as a picture.
-    std::unique_ptr<TDGMemoryBitmap> PictureOf(Drawable From, std::uint32_t Width,
+    std::unique_ptr<TDGMemoryBitmap> PictureOf(Drawable From, int X, int Y, std::uint32_t Width,
                                                std::uint32_t Height);
     void PutFrame();
 
@@ -60,6 +64,9 @@ class TX11SaverWindow final : public IFlyScreenWindow, public ISoftFrameSink {
     const bool FullScreen_;
     Window Target_ = None;  // the window drawn into
     bool Own_ = false;      // made here, destroyed here
+    // Full screen: every monitor, and the window's corner in root coordinates.
+    std::optional<TRootMonitors> Monitors_;
+    int PrimaryMonitor_ = -1;
     int Left_ = 0;
     int Top_ = 0;
     unsigned Width_ = 0;

@@ -1,0 +1,71 @@
+// The monitors of an X screen laid out for the saver: the primary first at 0,0, the others
+// where they lie from it, mirrored outputs once, and the whole root when they make no layout.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "root_monitors.h"
+
+namespace {
+
+struct TRootCase {
+    const char* Name;
+    std::vector<TRect> Monitors;
+    int Primary;
+    std::vector<TRect> Laid;  // the layout's monitors, primary first
+    TPoint Origin;
+};
+
+class TRootMonitorsTest : public testing::TestWithParam<TRootCase> {};
+
+TEST_P(TRootMonitorsTest, LaysOutThePrimaryAtZero) {
+    const TRootCase& c = GetParam();
+    const TRootMonitors laid = MonitorsInRoot(c.Monitors, c.Primary, TSize{1824, 768});
+    ASSERT_EQ(laid.Layout.Monitors().size(), c.Laid.size());
+    for (std::size_t i = 0; i < c.Laid.size(); ++i) {
+        const TRect& got = laid.Layout.Monitors()[i];
+        const TRect& want = c.Laid[i];
+        EXPECT_TRUE(got.Left == want.Left && got.Top == want.Top && got.Right == want.Right &&
+                    got.Bottom == want.Bottom)
+            << "monitor " << i << ": " << got.Left << "," << got.Top << "," << got.Right << ","
+            << got.Bottom;
+    }
+    EXPECT_EQ(laid.Origin.X, c.Origin.X);
+    EXPECT_EQ(laid.Origin.Y, c.Origin.Y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, TRootMonitorsTest,
+    testing::Values(
+        TRootCase{"OneAtTheCorner", {{0, 0, 1024, 768}}, 0, {{0, 0, 1024, 768}}, {0, 0}},
+        TRootCase{"PrimaryLeft",
+                  {{0, 0, 1024, 768}, {1024, 0, 1824, 600}},
+                  0,
+                  {{0, 0, 1024, 768}, {1024, 0, 1824, 600}},
+                  {0, 0}},
+        TRootCase{"PrimaryRight",
+                  {{0, 0, 800, 600}, {800, 0, 1824, 768}},
+                  1,
+                  {{0, 0, 1024, 768}, {-800, 0, 0, 600}},
+                  {800, 0}},
+        TRootCase{"NoneMarkedTakesTheCorner",
+                  {{1024, 0, 1824, 600}, {0, 0, 1024, 768}},
+                  -1,
+                  {{0, 0, 1024, 768}, {1024, 0, 1824, 600}},
+                  {0, 0}},
+        TRootCase{"MirroredOnce",
+                  {{0, 0, 1024, 768}, {0, 0, 1024, 768}, {1024, 0, 1824, 600}},
+                  1,
+                  {{0, 0, 1024, 768}, {1024, 0, 1824, 600}},
+                  {0, 0}},
+        TRootCase{"OverlappingTakeTheRoot",
+                  {{0, 0, 1024, 768}, {512, 0, 1536, 768}},
+                  0,
+                  {{0, 0, 1824, 768}},
+                  {0, 0}},
+        TRootCase{"NoneTakeTheRoot", {}, -1, {{0, 0, 1824, 768}}, {0, 0}},
+        TRootCase{"EmptyTakesTheRoot", {{0, 0, 0, 0}}, 0, {{0, 0, 1824, 768}}, {0, 0}}),
+    [](const testing::TestParamInfo<TRootCase>& Info) { return Info.param.Name; });
+
+}  // namespace
