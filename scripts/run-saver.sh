@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs the saver full-screen (vu.scr /s) under Wine.
+# Builds everything and runs the saver full-screen (vu.scr /s) under Wine; with --native, builds
+# and runs the Linux program pikora instead.
 #
-#   scripts/run-saver.sh [--seconds N] [--shots DIR] [--interval N] [--virtual]
+#   scripts/run-saver.sh [--native] [--seconds N] [--shots DIR] [--interval N] [--virtual]
 #
 # On $DISPLAY when there is one (the saver runs until a key ends it, or for --seconds N);
 # otherwise, or with --virtual, on a private virtual display showing a desktop picture we draw
@@ -12,6 +13,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/ensure-deps.sh run
+
+if [[ ${1:-} == --native ]]; then
+  shift
+  # A Release build of the program (the bench preset's), without the unit tests.
+  cmake --preset bench >/dev/null
+  cmake --build --preset bench -j "$(nproc)" --target pikora
+  exec /usr/bin/python3 scripts/run_saver.py --saver build/bench/saver/x11/pikora \
+    --wallpaper build/bench/assets/wallpaper.png "$@"
+fi
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$(nproc)"

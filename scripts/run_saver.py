@@ -1,7 +1,9 @@
-"""Runs vu.scr /s under Wine, on the user's display or on a private virtual one."""
+"""Runs vu.scr /s under Wine, or the native pikora, on the user's display or on a private virtual
+one."""
 
 import argparse
 import os
+import subprocess
 import sys
 import time
 from datetime import datetime
@@ -14,7 +16,8 @@ import harness  # noqa: E402
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--saver", required=True)
-    parser.add_argument("--prefix", required=True)
+    parser.add_argument("--prefix", default=None,
+                        help="the Wine prefix; without it the saver is a native program")
     parser.add_argument("--wallpaper", default=None,
                         help="a picture shown as the virtual display's desktop")
     parser.add_argument("--seconds", type=float, default=None,
@@ -36,13 +39,18 @@ def main():
         shots = Path(options.shots or f"screenshots/run-{stamp}").resolve()
         print(f"Screenshots go to {shots}", flush=True)
 
-    with harness.WineSession(options.prefix, artifacts=shots, display=display) as session:
+    session = (harness.WineSession(options.prefix, artifacts=shots, display=display)
+               if options.prefix else harness.XSession(artifacts=shots, display=display))
+    with session:
         if display is None and options.wallpaper:
             # A desktop to capture: a virtual display is otherwise one flat colour.
             session.show_wallpaper(Path(options.wallpaper).resolve())
             if shots is not None:
                 session.screenshot("desktop")
-        saver = session.start(Path(options.saver).resolve(), "/s")
+        if options.prefix:
+            saver = session.start(Path(options.saver).resolve(), "/s")
+        else:
+            saver = subprocess.Popen([str(Path(options.saver).resolve())], env=session.env())
         started = time.monotonic()
         taken = 0
         while saver.poll() is None:
