@@ -18,6 +18,8 @@ run_packages=(
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
+  # The X.Org server with its dummy driver gives Wine two monitors; Xvfb cannot.
+  xserver-xorg-core xserver-xorg-video-dummy
 )
 
 packages=("${run_packages[@]}")

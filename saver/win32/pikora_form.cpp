@@ -7,6 +7,7 @@
 #include "documents_folder.h"
 #include "forms/application.h"
 #include "program_folder.h"
+#include "win32_monitors.h"
 #include "win32_screen_capture.h"
 
 void TPikoraOwnerWindow::PlaceNotTopMostAndShow(std::int32_t Left, std::int32_t Top,
@@ -26,13 +27,24 @@ TSize TPikoraFormBinding::ScreenSize() {
     return TSize{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
+const TMonitorLayout& TPikoraFormBinding::Layout() {
+    if (!Layout_) {
+        Layout_.emplace(MonitorLayoutOf(EnumerateMonitors(), ScreenSize()));
+    }
+    return *Layout_;
+}
+
+TMonitorLayout TPikoraFormBinding::Monitors() {
+    return Layout();
+}
+
 std::unique_ptr<IDGBitmap> TPikoraFormBinding::CaptureScreen() {
-    const TSize screen = ScreenSize();
-    return CapturePrimaryScreen(screen.Width, screen.Height);
+    return CaptureScreenPicture(Layout().Bounds());
 }
 
 void TPikoraFormBinding::CoverScreen(TSize Screen) {
-    Form_.SetBounds(0, 0, Screen.Width, Screen.Height);
+    const TRect& box = Layout().Bounds();
+    Form_.SetBounds(box.Left, box.Top, Screen.Width, Screen.Height);
 }
 
 void TPikoraFormBinding::ProcessMessages() {

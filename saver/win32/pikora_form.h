@@ -1,5 +1,5 @@
 #pragma once
-// The saver window of a full-screen run: a borderless window over the primary screen that binds
+// The saver window of a full-screen run: a borderless window over every monitor that binds
 // the saver (TFlyScreen) to Win32 — its device draws into this window, the desktop comes from
 // GDI, keys come from the window's events — and runs its frames from the application's idle
 // event.
@@ -46,14 +46,22 @@ class TPikoraFormBinding final : public IFlyScreenWindow {
 
     IDGOwnerWindow& Owner() override;
     TSize ScreenSize() override;
+    TMonitorLayout Monitors() override;
+    // The monitors' bounding box: the virtual screen, or the primary alone when the monitors
+    // could not be read.
     std::unique_ptr<IDGBitmap> CaptureScreen() override;
     void CoverScreen(TSize Screen) override;
     void ProcessMessages() override;
     void Close() override;
 
   private:
+    // The monitors as first read: the picture and the window cover the same box even if the
+    // system's answer changes in between (a change of the display ends the run anyway).
+    const TMonitorLayout& Layout();
+
     TPikoraForm& Form_;
     std::optional<TPikoraOwnerWindow> Owner_;
+    std::optional<TMonitorLayout> Layout_;
 };
 
 class TPikoraForm : public TForm {

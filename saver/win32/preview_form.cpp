@@ -32,9 +32,10 @@ TPixelImage PixelsOf(HDC DC, HBITMAP Bitmap) {
     return image;
 }
 
+// The primary monitor only: the preview shows the screen the settings are made on.
 TPixelImage CaptureScreen() {
-    const TUniqueBitmap bitmap =
-        CaptureScreenBitmap(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    const TUniqueBitmap bitmap = CaptureScreenBitmap(
+        TRect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
     const TScreenDC screen;
     return PixelsOf(screen.Get(), bitmap.get());
 }

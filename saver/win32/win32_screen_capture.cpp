@@ -22,21 +22,23 @@ class TCapturedScreen final : public IDGBitmap {
 
 }  // namespace
 
-TUniqueBitmap CaptureScreenBitmap(int Width, int Height) {
+TUniqueBitmap CaptureScreenBitmap(const TRect& Area) {
+    const int width = Area.Right - Area.Left;
+    const int height = Area.Bottom - Area.Top;
     const TScreenDC screen;
     const TMemoryDC memory(screen.Get());
-    TUniqueBitmap bitmap(CreateCompatibleBitmap(screen.Get(), Width, Height));
+    TUniqueBitmap bitmap(CreateCompatibleBitmap(screen.Get(), width, height));
     if (bitmap == nullptr) {
         throw std::runtime_error("CreateCompatibleBitmap failed");
     }
     // Deselected again before the bits are read.
     const TSelection selection(memory.Get(), bitmap.get());
-    if (!BitBlt(memory.Get(), 0, 0, Width, Height, screen.Get(), 0, 0, SRCCOPY)) {
+    if (!BitBlt(memory.Get(), 0, 0, width, height, screen.Get(), Area.Left, Area.Top, SRCCOPY)) {
         throw std::runtime_error("BitBlt failed");
     }
     return bitmap;
 }
 
-std::unique_ptr<IDGBitmap> CapturePrimaryScreen(int Width, int Height) {
-    return std::make_unique<TCapturedScreen>(CaptureScreenBitmap(Width, Height));
+std::unique_ptr<IDGBitmap> CaptureScreenPicture(const TRect& Area) {
+    return std::make_unique<TCapturedScreen>(CaptureScreenBitmap(Area));
 }

@@ -4,6 +4,8 @@ A WineSession starts Xvfb on a free display and a wineserver for a private Wine 
 programs, takes screenshots, types keys and moves the mouse with xdotool, and reads files in
 the prefix. When it closes it ends exactly what it started, by process id: the programs, the
 wineserver of its own prefix (which takes that prefix's helper processes with it) and Xvfb.
+A session on several monitors runs the X.Org server with its dummy video driver instead, one
+RandR output a monitor: Xvfb cannot give Wine more than one.
 
 WineTestCase is the base of the test classes: one session for each class, on the Windows build,
 the prefix and the artifacts folder that the environment names.
@@ -59,6 +61,35 @@ WINE_REGISTRY = r"""Windows Registry Editor Version 5.00
 [HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
 "ＭＳ Ｐゴシック"="IPAPGothic"
 "ＭＳ ゴシック"="IPAGothic"
+"""
+
+# The X.Org server on its dummy video driver, for a session on several monitors: no devices
+# (no input but xdotool's), no console to switch, sync ranges wide enough for any mode, and a
+# screen as large as the monitors' bounding box.
+XORG_DUMMY_CONFIG = """Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 64000
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 5.0-1000.0
+    VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Virtual {width} {height}
+    EndSubSection
+EndSection
 """
 
 
@@ -190,15 +221,23 @@ class Screenshot:
 
 class WineSession:
     def __init__(self, prefix, artifacts=None, width=SCREEN_WIDTH, height=SCREEN_HEIGHT,
-                 display=None, xvfb_arguments=()):
+                 display=None, xvfb_arguments=(), monitors=None):
         """With `display` (an X display name) the session uses that display as it is;
-        otherwise it starts a private Xvfb of width x height and paints its desktop."""
+        otherwise it starts a private Xvfb of width x height and paints its desktop. With
+        `monitors`, a list of (x, y, width, height) rectangles on the X screen, the primary
+        first, it starts the X.Org server with those monitors instead; width and height are then
+        their bounding box's."""
         self.prefix = ensure_wine_prefix(prefix)
         self.artifacts = Path(artifacts) if artifacts else None
+        self.monitors = [tuple(m) for m in monitors] if monitors else None
+        if self.monitors:
+            width = max(x + w for x, _, w, _ in self.monitors)
+            height = max(y + h for _, y, _, h in self.monitors)
         self.width = width
         self.height = height
         self.xvfb_arguments = tuple(xvfb_arguments)  # for example ("-extension", "GLX")
         self._xvfb = None
+        self._xorg_folder = None
         self._wallpaper = None
         self._wineserver = None
         self._programs = []
@@ -208,7 +247,9 @@ class WineSession:
 
     def __enter__(self):
         try:
-            if self.display is None:
+            if self.display is None and self.monitors:
+                self._start_xorg()
+            elif self.display is None:
                 self._start_display()
                 self.paint_desktop(DESKTOP_COLOUR)
             self._start_wineserver()
@@ -234,6 +275,65 @@ class WineSession:
             raise RuntimeError("Xvfb did not start")
         self.display = f":{number}"
 
+    def _start_xorg(self):
+        """The X.Org server with the dummy driver, its screen the monitors' bounding box, and one
+        RandR output placed for each monitor. Raises RuntimeError saying why when it does not
+        start or does not show the monitors (the server's log is kept in the artifacts)."""
+        if shutil.which("Xorg") is None:
+            raise RuntimeError("no X.Org server: install xserver-xorg-core and "
+                               "xserver-xorg-video-dummy (scripts/ensure-deps.sh test)")
+        self._xorg_folder = Path(tempfile.mkdtemp(prefix="pikora-xorg-"))
+        config = self._xorg_folder / "xorg.conf"
+        log = self._xorg_folder / "Xorg.log"
+        config.write_text(XORG_DUMMY_CONFIG.format(width=self.width, height=self.height))
+        read_end, write_end = os.pipe()
+        self._xvfb = subprocess.Popen(
+            ["Xorg", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
+             "-config", str(config), "-logfile", str(log)],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as announced:
+            number = announced.readline().strip()
+        if not number:
+            raise RuntimeError("the X.Org server did not start: " + self._xorg_log_tail(log))
+        self.display = f":{number}"
+
+        arguments = ["xrandr", "--fb", f"{self.width}x{self.height}"]
+        for index, (x, y, width, height) in enumerate(self.monitors):
+            # A mode of that size with the usual blanking, about 60 Hz: the dummy driver takes
+            # any timing inside the config's sync ranges.
+            mode = f"{width}x{height}_pikora"
+            total_x, total_y = width + 256, height + 28
+            self._x("xrandr", "--newmode", mode, "%.2f" % (total_x * total_y * 60 / 1e6),
+                    *map(str, (width, width + 40, width + 168, total_x,
+                               height, height + 1, height + 5, total_y)),
+                    "+hsync", "+vsync", check=False)
+            self._x("xrandr", "--addmode", f"DUMMY{index}", mode)
+            arguments += ["--output", f"DUMMY{index}", "--mode", mode, "--pos", f"{x}x{y}"]
+            if index == 0:
+                arguments.append("--primary")
+        self._x(*arguments)
+        wanted = f"Monitors: {len(self.monitors)}"
+        deadline = time.monotonic() + 10
+        while wanted not in self._x("xrandr", "--listmonitors"):
+            if time.monotonic() > deadline:
+                raise RuntimeError("the X.Org server does not show the monitors: " +
+                                   self._x("xrandr", "--listmonitors"))
+            time.sleep(0.25)
+        # Wine reads the monitors when its server starts and keeps them for the session: a
+        # server of this prefix left from another display would show that display's.
+        subprocess.run(["wineserver", "-k"], env=self.env(), check=False,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+
+    def _xorg_log_tail(self, log):
+        if self.artifacts:
+            self.artifacts.mkdir(parents=True, exist_ok=True)
+            if log.exists():
+                shutil.copy2(log, self.artifacts / "Xorg.log")
+        lines = log.read_text(errors="replace").splitlines() if log.exists() else []
+        errors = [line for line in lines if "(EE)" in line or "Fatal" in line]
+        return "\n".join(errors[-5:] or lines[-5:]) or "no log"
+
     def _start_wineserver(self):
         # A persistent server keeps program starts fast; it is ours and ends in close().
         self._wineserver = subprocess.Popen(["wineserver", "-f", "-p"], env=self.env())
@@ -258,6 +358,9 @@ class WineSession:
         if self._xvfb is not None:
             _end_process(self._xvfb)
             self._xvfb = None
+        if self._xorg_folder is not None:
+            shutil.rmtree(self._xorg_folder, ignore_errors=True)
+            self._xorg_folder = None
 
     # --- programs ---------------------------------------------------------------------
 
