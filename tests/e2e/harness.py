@@ -1,6 +1,7 @@
-"""End-to-end harness: Windows programs under Wine on a private virtual X display.
+"""End-to-end harness: Windows programs under Wine, and native X11 programs, on a private
+virtual X display.
 
-A WineSession starts Xvfb on a free display and a wineserver for a private Wine prefix, runs
+An XSession starts the display and drives it; a WineSession, one of them, starts Xvfb on a free display and a wineserver for a private Wine prefix, runs
 programs, takes screenshots, types keys and moves the mouse with xdotool, and reads files in
 the prefix. When it closes it ends exactly what it started, by process id: the programs, the
 wineserver of its own prefix (which takes that prefix's helper processes with it) and Xvfb.
@@ -219,15 +220,18 @@ class Screenshot:
         return (min(xs), min(ys), max(xs) + 1, max(ys) + 1) if xs else None
 
 
-class WineSession:
-    def __init__(self, prefix, artifacts=None, width=SCREEN_WIDTH, height=SCREEN_HEIGHT,
-                 display=None, xvfb_arguments=(), monitors=None):
+class XSession:
+    """A private X display (Xvfb, or the X.Org server's dummy driver for several monitors) with
+    its desktop painted, screenshots, keys and the mouse through xdotool; native programs run on
+    it with env(). It ends what it started, by process id."""
+
+    def __init__(self, artifacts=None, width=SCREEN_WIDTH, height=SCREEN_HEIGHT, display=None,
+                 xvfb_arguments=(), monitors=None):
         """With `display` (an X display name) the session uses that display as it is;
         otherwise it starts a private Xvfb of width x height and paints its desktop. With
         `monitors`, a list of (x, y, width, height) rectangles on the X screen, the primary
         first, it starts the X.Org server with those monitors instead; width and height are then
         their bounding box's."""
-        self.prefix = ensure_wine_prefix(prefix)
         self.artifacts = Path(artifacts) if artifacts else None
         self.monitors = [tuple(m) for m in monitors] if monitors else None
         if self.monitors:
@@ -239,8 +243,6 @@ class WineSession:
         self._xvfb = None
         self._xorg_folder = None
         self._wallpaper = None
-        self._wineserver = None
-        self._programs = []
         self.display = display
 
     # --- life -------------------------------------------------------------------------
@@ -252,7 +254,7 @@ class WineSession:
             elif self.display is None:
                 self._start_display()
                 self.paint_desktop(DESKTOP_COLOUR)
-            self._start_wineserver()
+            self._start_services()
         except BaseException:
             self.close()
             raise
@@ -260,6 +262,9 @@ class WineSession:
 
     def __exit__(self, *exc):
         self.close()
+
+    def _start_services(self):
+        """What a session runs on its display once it is up: nothing here."""
 
     def _start_display(self):
         read_end, write_end = os.pipe()
@@ -320,10 +325,6 @@ class WineSession:
                 raise RuntimeError("the X.Org server does not show the monitors: " +
                                    self._x("xrandr", "--listmonitors"))
             time.sleep(0.25)
-        # Wine reads the monitors when its server starts and keeps them for the session: a
-        # server of this prefix left from another display would show that display's.
-        subprocess.run(["wineserver", "-k"], env=self.env(), check=False,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
 
     def _xorg_log_tail(self, log):
         if self.artifacts:
@@ -333,6 +334,125 @@ class WineSession:
         lines = log.read_text(errors="replace").splitlines() if log.exists() else []
         errors = [line for line in lines if "(EE)" in line or "Fatal" in line]
         return "\n".join(errors[-5:] or lines[-5:]) or "no log"
+
+    def close(self):
+        if self._wallpaper is not None:
+            _end_process(self._wallpaper)
+            self._wallpaper = None
+        if self._xvfb is not None:
+            _end_process(self._xvfb)
+            self._xvfb = None
+        if self._xorg_folder is not None:
+            shutil.rmtree(self._xorg_folder, ignore_errors=True)
+            self._xorg_folder = None
+
+    def env(self, **changes):
+        env = dict(os.environ)
+        env["DISPLAY"] = self.display
+        env.update(changes)
+        return env
+
+    def _x(self, *command, check=True):
+        result = subprocess.run(command, env=self.env(), check=check, capture_output=True,
+                                timeout=60)
+        return result.stdout.decode("utf-8", "replace")
+
+    def paint_desktop(self, colour):
+        self._x("xsetroot", "-solid", "#%02x%02x%02x" % colour)
+
+    def show_wallpaper(self, picture):
+        """Shows a picture over the whole display, below every window opened after it, as a
+        desktop's wallpaper. It stays until the session closes."""
+        dump = Path(tempfile.mkdtemp()) / "wallpaper.xwd"
+        subprocess.run(["convert", str(picture), f"xwd:{dump}"], check=True)
+        self._wallpaper = subprocess.Popen(["xwud", "-in", str(dump), "-noclick"],
+                                           env=self.env(), stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.DEVNULL)
+        # Shown once the display has drawn it; then the file is no longer needed.
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and "xwud" not in self._x(
+                "xwininfo", "-root", "-tree", check=False):
+            time.sleep(0.1)
+        time.sleep(0.5)
+        shutil.rmtree(dump.parent, ignore_errors=True)
+
+    def screenshot(self, name=None):
+        ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env(),
+                             check=True, capture_output=True, timeout=60).stdout
+        if name and self.artifacts:
+            self.artifacts.mkdir(parents=True, exist_ok=True)
+            subprocess.run(["convert", "ppm:-", str(self.artifacts / f"{name}.png")],
+                           input=ppm, check=True, timeout=60)
+        return Screenshot(ppm)
+
+    def key(self, *keys):
+        self._x("xdotool", "key", "--delay", "50", *keys)
+
+    def type(self, text):
+        self._x("xdotool", "type", "--delay", "50", text)
+
+    def move_mouse(self, x, y):
+        self._x("xdotool", "mousemove", str(x), str(y))
+
+    def click(self, button):
+        self._x("xdotool", "click", str(button))
+
+    def all_windows(self):
+        """Every named top-level window, mapped or not, with its geometry."""
+        return self._windows(visible=False)
+
+    def visible_windows(self):
+        """Named top-level windows that are mapped, with their outer geometry."""
+        return self._windows(visible=True)
+
+    def _windows(self, visible):
+        ids = self._x("xdotool", "search", *(["--onlyvisible"] if visible else []),
+                      "--maxdepth", "1", "--name", "", check=False).split()
+        windows = []
+        for window_id in ids:
+            geometry = {}
+            for line in self._x("xdotool", "getwindowgeometry", "--shell", window_id,
+                                check=False).splitlines():
+                key, _, value = line.partition("=")
+                geometry[key] = value
+            if "WIDTH" not in geometry:
+                continue  # gone in between
+            name = self._x("xdotool", "getwindowname", window_id, check=False).rstrip("\n")
+            if not name:
+                continue  # Wine's own unnamed desktop-sized window, never painted
+            windows.append(Window(int(window_id), name, int(geometry["X"]), int(geometry["Y"]),
+                                  int(geometry["WIDTH"]), int(geometry["HEIGHT"])))
+        return windows
+
+    def wait_for_window(self, name, limit=60):
+        """The first visible window called `name`, waiting up to `limit` seconds for it."""
+        deadline = time.monotonic() + limit
+        while time.monotonic() < deadline:
+            for window in self.visible_windows():
+                if window.name == name:
+                    return window
+            time.sleep(0.25)
+        return None
+
+class WineSession(XSession):
+    """An X session with a wineserver for a private Wine prefix: Windows programs run on it."""
+
+    def __init__(self, prefix, artifacts=None, width=SCREEN_WIDTH, height=SCREEN_HEIGHT,
+                 display=None, xvfb_arguments=(), monitors=None):
+        super().__init__(artifacts, width, height, display, xvfb_arguments, monitors)
+        self.prefix = ensure_wine_prefix(prefix)
+        self._wineserver = None
+        self._programs = []
+
+    # --- life -------------------------------------------------------------------------
+
+    def _start_services(self):
+        if self.monitors:
+            # Wine reads the monitors when its server starts and keeps them for the session: a
+            # server of this prefix left from another display would show that display's.
+            subprocess.run(["wineserver", "-k"], env=self.env(), check=False,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        self._start_wineserver()
 
     def _start_wineserver(self):
         # A persistent server keeps program starts fast; it is ours and ends in close().
@@ -352,15 +472,7 @@ class WineSession:
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
             _end_process(self._wineserver)
             self._wineserver = None
-        if self._wallpaper is not None:
-            _end_process(self._wallpaper)
-            self._wallpaper = None
-        if self._xvfb is not None:
-            _end_process(self._xvfb)
-            self._xvfb = None
-        if self._xorg_folder is not None:
-            shutil.rmtree(self._xorg_folder, ignore_errors=True)
-            self._xorg_folder = None
+        super().close()
 
     # --- programs ---------------------------------------------------------------------
 
@@ -439,81 +551,6 @@ class WineSession:
 
     # --- X ----------------------------------------------------------------------------
 
-    def _x(self, *command, check=True):
-        result = subprocess.run(command, env=self.env(), check=check, capture_output=True,
-                                timeout=60)
-        return result.stdout.decode("utf-8", "replace")
-
-    def paint_desktop(self, colour):
-        self._x("xsetroot", "-solid", "#%02x%02x%02x" % colour)
-
-    def show_wallpaper(self, picture):
-        """Shows a picture over the whole display, below every window opened after it, as a
-        desktop's wallpaper. It stays until the session closes."""
-        dump = Path(tempfile.mkdtemp()) / "wallpaper.xwd"
-        subprocess.run(["convert", str(picture), f"xwd:{dump}"], check=True)
-        self._wallpaper = subprocess.Popen(["xwud", "-in", str(dump), "-noclick"],
-                                           env=self.env(), stdout=subprocess.DEVNULL,
-                                           stderr=subprocess.DEVNULL)
-        # Shown once the display has drawn it; then the file is no longer needed.
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline and "xwud" not in self._x(
-                "xwininfo", "-root", "-tree", check=False):
-            time.sleep(0.1)
-        time.sleep(0.5)
-        shutil.rmtree(dump.parent, ignore_errors=True)
-
-    def screenshot(self, name=None):
-        ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env(),
-                             check=True, capture_output=True, timeout=60).stdout
-        if name and self.artifacts:
-            self.artifacts.mkdir(parents=True, exist_ok=True)
-            subprocess.run(["convert", "ppm:-", str(self.artifacts / f"{name}.png")],
-                           input=ppm, check=True, timeout=60)
-        return Screenshot(ppm)
-
-    def key(self, *keys):
-        self._x("xdotool", "key", "--delay", "50", *keys)
-
-    def type(self, text):
-        self._x("xdotool", "type", "--delay", "50", text)
-
-    def move_mouse(self, x, y):
-        self._x("xdotool", "mousemove", str(x), str(y))
-
-    def click(self, button):
-        self._x("xdotool", "click", str(button))
-
-    def visible_windows(self):
-        """Named top-level windows that are mapped, with their outer geometry."""
-        ids = self._x("xdotool", "search", "--onlyvisible", "--maxdepth", "1", "--name", "",
-                      check=False).split()
-        windows = []
-        for window_id in ids:
-            geometry = {}
-            for line in self._x("xdotool", "getwindowgeometry", "--shell", window_id,
-                                check=False).splitlines():
-                key, _, value = line.partition("=")
-                geometry[key] = value
-            if "WIDTH" not in geometry:
-                continue  # gone in between
-            name = self._x("xdotool", "getwindowname", window_id, check=False).rstrip("\n")
-            if not name:
-                continue  # Wine's own unnamed desktop-sized window, never painted
-            windows.append(Window(int(window_id), name, int(geometry["X"]), int(geometry["Y"]),
-                                  int(geometry["WIDTH"]), int(geometry["HEIGHT"])))
-        return windows
-
-    def wait_for_window(self, name, limit=60):
-        """The first visible window called `name`, waiting up to `limit` seconds for it."""
-        deadline = time.monotonic() + limit
-        while time.monotonic() < deadline:
-            for window in self.visible_windows():
-                if window.name == name:
-                    return window
-            time.sleep(0.25)
-        return None
-
     # --- files in the prefix ----------------------------------------------------------
 
     def windows_path(self, path):
@@ -591,6 +628,11 @@ def fresh_prefix():
         copy = Path(scratch) / "prefix"
         subprocess.run(["cp", "-a", "--reflink=auto", str(base), str(copy)], check=True)
         yield copy
+
+
+def end_process(process):
+    """Ends a process this session or a test started, by its id, and waits for it."""
+    _end_process(process)
 
 
 def _end_process(process):

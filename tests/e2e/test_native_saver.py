@@ -41,6 +41,9 @@ class NativeSaverTest(unittest.TestCase):
     def tearDown(self):
         for program in self.programs:
             harness.end_process(program)
+            for stream in (program.stdout, program.stderr):
+                if stream is not None:
+                    stream.close()
         self.session.close()
         shutil.rmtree(self.home, ignore_errors=True)
 
