@@ -51,9 +51,10 @@ for seeds in tests/fuzz/corpus/*/; do
   echo "$name: $(grep -E '^stat::(number_of_executed_units|new_units_added)' "$log" | tr '\n' ' ')"
 done
 
-echo "== Benchmarks build"
+echo "== Benchmarks build, and the Linux program's Debian package from it"
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j "$jobs"
+(cd build/bench && cpack -G DEB >/dev/null)
 
 echo "== Windows build and the release archive"
 cmake --preset windows >/dev/null
@@ -65,6 +66,7 @@ echo "== End-to-end tests under Wine"
 # software device's.
 PIKORA_WINDOWS_BUILD="$PWD/build/windows" \
 PIKORA_NATIVE_BUILD="$PWD/build/native" \
+PIKORA_RELEASE_BUILD="$PWD/build/bench" \
 PIKORA_WINE_PREFIX="$PWD/build/wine-prefix" \
 PIKORA_E2E_ARTIFACTS="$PWD/build/e2e-artifacts" \
   /usr/bin/python3 -m unittest discover -s tests/e2e -p 'test_*.py' -v

@@ -14,7 +14,6 @@
 #include "soft_d3d9.h"
 #include "soft_switches.h"
 #include "text_conversion.h"
-#include "x11_saver_window.h"
 
 namespace {
 
@@ -60,30 +59,6 @@ class TX11EventWait final : public ISleeper {
     TX11Display& Display_;
 };
 
-// The pointer in the window's coordinates.
-class TX11Pointer final : public ICursor {
-  public:
-    TX11Pointer(TX11Display& Connection, const TX11SaverWindow& Window)
-        : Display_(Connection), Window_(Window) {}
-    TPoint CursorPos() override {
-        Window root = None;
-        Window child = None;
-        int rootX = 0;
-        int rootY = 0;
-        int windowX = 0;
-        int windowY = 0;
-        unsigned buttons = 0;
-        XQueryPointer(Display_.Get(), Display_.Root(), &root, &child, &rootX, &rootY, &windowX,
-                      &windowY, &buttons);
-        const TPoint origin = Window_.Origin();
-        return TPoint{rootX - origin.X, rootY - origin.Y};
-    }
-
-  private:
-    TX11Display& Display_;
-    const TX11SaverWindow& Window_;
-};
-
 }  // namespace
 
 std::filesystem::path FindFlyArchive(const std::filesystem::path& ProgramFolder) {
@@ -100,45 +75,88 @@ std::filesystem::path FindFlyArchive(const std::filesystem::path& ProgramFolder)
                          installed.string() + " exists");
 }
 
-int RunPikora(TX11Display& Connection, const TPikoraOptions& Options,
-              const std::filesystem::path& Archive) {
-    CatchStopSignals();
-    TSteadyMsClock clock;
-    TX11EventWait wait(Connection);
-    TX11SaverWindow window(Connection, Options);
-    TX11Pointer pointer(Connection, window);
-
+TSaverOverrides OverridesOf(const TPikoraOptions& Options) {
     TSaverOverrides overrides;
     overrides.FlyCount = Options.Flies;
     if (Options.Message) {
         overrides.DengonText = Cp932FromUtf8(*Options.Message);
     }
+    return overrides;
+}
+
+TPoint TX11Pointer::CursorPos() {
+    Window root = None;
+    Window child = None;
+    int rootX = 0;
+    int rootY = 0;
+    int windowX = 0;
+    int windowY = 0;
+    unsigned buttons = 0;
+    XQueryPointer(Display_.Get(), Display_.Root(), &root, &child, &rootX, &rootY, &windowX,
+                  &windowY, &buttons);
+    const TPoint origin = Window_.Origin();
+    return TPoint{rootX - origin.X, rootY - origin.Y};
+}
+
+TPikoraRun::TPikoraRun(TX11Display& Connection, const TPikoraOptions& Options,
+                       std::filesystem::path Archive, IClock& Clock)
+    : Archive_(std::move(Archive)),
+      Overrides_(OverridesOf(Options)),
+      Clock_(Clock),
+      Window_(Connection, Options),
+      Pointer_(Connection, Window_) {}
+
+TPikoraRun::~TPikoraRun() {
+    Stop();
+}
+
+void TPikoraRun::Start() {
+    Window_.NoteSize();
+    const TSize screen = Window_.ScreenSize();
+    SoftHost().Adapter.DisplayWidth = static_cast<UINT>(screen.Width);
+    SoftHost().Adapter.DisplayHeight = static_cast<UINT>(screen.Height);
+    Saver_ = std::make_unique<TFlyScreen>(Window_, Clock_, Pointer_);
+    Window_.Attach(*Saver_);
+    Saver_->FormCreate(
+        TFlyScreenFolders{Archive_.parent_path(), DataFolderIn(DocumentsFolder()), Archive_},
+        Clock_.Now(), Overrides_);
+    SoftSetFrameSink(Saver_->DG().Device(), &Window_);
+    // The first frame is ready before the window shows, so the screen never shows it empty.
+    Saver_->RenderFrame();
+    Window_.Show();
+}
+
+void TPikoraRun::Frame() {
+    Window_.ProcessMessages();
+    Saver_->RunFrame();
+}
+
+void TPikoraRun::Stop() {
+    if (Saver_) {
+        SoftSetFrameSink(Saver_->DG().Device(), nullptr);
+        Window_.Detach();
+        Saver_.reset();
+    }
+}
+
+int RunPikora(TX11Display& Connection, const TPikoraOptions& Options,
+              const std::filesystem::path& Archive) {
+    CatchStopSignals();
+    TSteadyMsClock clock;
+    TX11EventWait wait(Connection);
+    TPikoraRun run(Connection, Options, Archive, clock);
     // A module's window may change its size: the saver is then made anew at the new size, as
     // a new run over a new picture.
     do {
-        window.NoteSize();
-        const TSize screen = window.ScreenSize();
-        SoftHost().Adapter.DisplayWidth = static_cast<UINT>(screen.Width);
-        SoftHost().Adapter.DisplayHeight = static_cast<UINT>(screen.Height);
-        TFlyScreen saver(window, clock, pointer);
-        window.Attach(saver);
-        saver.FormCreate(
-            TFlyScreenFolders{Archive.parent_path(), DataFolderIn(DocumentsFolder()), Archive},
-            clock.Now(), overrides);
-        SoftSetFrameSink(saver.DG().Device(), &window);
-        // The first frame is ready before the window shows, so the screen never shows it empty.
-        saver.RenderFrame();
-        window.Show();
-
+        run.Start();
         TFrameLoop loop(clock, wait);
-        while (!window.Closed() && !window.Resized() && StopAsked == 0) {
-            window.ProcessMessages();
+        while (!run.Window().Closed() && !run.Window().Resized() && StopAsked == 0) {
+            run.Window().ProcessMessages();
             bool done = false;
-            loop.Idle([&saver] { saver.RunFrame(); }, done);
+            loop.Idle([&run] { run.Saver().RunFrame(); }, done);
             loop.WaitForNextFrame();
         }
-        SoftSetFrameSink(saver.DG().Device(), nullptr);
-        window.Detach();
-    } while (window.Resized() && !window.Closed() && StopAsked == 0);
+        run.Stop();
+    } while (run.Window().Resized() && !run.Window().Closed() && StopAsked == 0);
     return 0;
 }

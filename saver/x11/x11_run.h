@@ -3,9 +3,55 @@
 // until a key, the password, a signal or the daemon ends it.
 
 #include <filesystem>
+#include <memory>
 
+#include "fly_screen.h"
 #include "pikora_command_line.h"
+#include "saver_environment.h"
 #include "x11_display.h"
+#include "x11_saver_window.h"
+
+// The pointer in the virtual screen's coordinates.
+class TX11Pointer final : public ICursor {
+  public:
+    TX11Pointer(TX11Display& Connection, const TX11SaverWindow& Window)
+        : Display_(Connection), Window_(Window) {}
+    TPoint CursorPos() override;
+
+  private:
+    TX11Display& Display_;
+    const TX11SaverWindow& Window_;
+};
+
+// The saver in its window, made and shown, run a frame at a time: what RunPikora paces, and
+// what a benchmark times.
+class TPikoraRun {
+  public:
+    // Throws TPikoraFailure when the window to draw into does not exist.
+    TPikoraRun(TX11Display& Connection, const TPikoraOptions& Options,
+               std::filesystem::path Archive, IClock& Clock);
+    ~TPikoraRun();
+    TPikoraRun(const TPikoraRun&) = delete;
+    TPikoraRun& operator=(const TPikoraRun&) = delete;
+
+    // The saver made at the window's size over a new desktop picture, its first frame shown.
+    void Start();
+    // One frame as the frame loop runs it: the events waiting, then chase, move, draw, present.
+    void Frame();
+    // The saver gone; the window stays.
+    void Stop();
+
+    TX11SaverWindow& Window() { return Window_; }
+    TFlyScreen& Saver() { return *Saver_; }
+
+  private:
+    std::filesystem::path Archive_;
+    TSaverOverrides Overrides_;
+    IClock& Clock_;
+    TX11SaverWindow Window_;
+    TX11Pointer Pointer_;
+    std::unique_ptr<TFlyScreen> Saver_;
+};
 
 // Where the fly archive is: PikoraData/Pikora.qda beside the program, else
 // ../share/pikora/Pikora.qda from it (the installed layout). Throws TPikoraFailure naming both

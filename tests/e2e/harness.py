@@ -13,7 +13,8 @@ the prefix and the artifacts folder that the environment names.
 
 The environment: PIKORA_WINDOWS_BUILD (the Windows build folder, default build/windows),
 PIKORA_NATIVE_BUILD (the native build folder, for tests that compare with the software device,
-default build/native), PIKORA_WINE_PREFIX (default build/wine-prefix) and PIKORA_E2E_ARTIFACTS
+default build/native), PIKORA_RELEASE_BUILD (the native Release build with the Debian package,
+default build/bench), PIKORA_WINE_PREFIX (default build/wine-prefix) and PIKORA_E2E_ARTIFACTS
 (screenshots, logs and pictures the tests keep, default build/e2e-artifacts).
 """
 
@@ -38,6 +39,8 @@ DESKTOP_COLOUR = (0x33, 0x66, 0xCC)
 REPO = Path(__file__).resolve().parents[2]
 BUILD = Path(os.environ.get("PIKORA_WINDOWS_BUILD", REPO / "build" / "windows"))
 NATIVE_BUILD = Path(os.environ.get("PIKORA_NATIVE_BUILD", REPO / "build" / "native"))
+# The native Release build (the bench preset's), which makes the Linux program's Debian package.
+RELEASE_BUILD = Path(os.environ.get("PIKORA_RELEASE_BUILD", REPO / "build" / "bench"))
 PREFIX = Path(os.environ.get("PIKORA_WINE_PREFIX", REPO / "build" / "wine-prefix"))
 ARTIFACTS = Path(os.environ.get("PIKORA_E2E_ARTIFACTS", REPO / "build" / "e2e-artifacts"))
 # Changes when the way a prefix is made changes, so that a cached prefix is made anew.

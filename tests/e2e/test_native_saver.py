@@ -247,5 +247,37 @@ class NativeSaverTest(unittest.TestCase):
         self.assertIn("Wayland", errors)
 
 
+    def test_the_debian_package_holds_the_layout_and_its_program_runs(self):
+        packages = sorted(harness.RELEASE_BUILD.glob("pikora_*.deb"))
+        self.assertEqual(len(packages), 1, f"no single package in {harness.RELEASE_BUILD}")
+        listing = subprocess.run(["dpkg-deb", "-c", str(packages[0])], check=True,
+                                 capture_output=True, text=True).stdout
+        entries = {line.split()[5].lstrip("."): line for line in listing.splitlines()}
+        files = {path for path, line in entries.items() if not line.startswith("d")}
+        self.assertEqual(files, {"/usr/bin/pikora", "/usr/share/pikora/Pikora.qda",
+                                 "/usr/libexec/xscreensaver/pikora",
+                                 "/usr/share/xscreensaver/config/pikora.xml"})
+        self.assertIn("-> ../../bin/pikora", entries["/usr/libexec/xscreensaver/pikora"])
+        fields = subprocess.run(["dpkg-deb", "-f", str(packages[0]), "Package", "Depends"],
+                                check=True, capture_output=True, text=True).stdout
+        self.assertIn("Package: pikora", fields)
+        self.assertIn("fonts-ipafont-gothic", fields)
+
+        unpacked = self.home / "unpacked"
+        subprocess.run(["dpkg-deb", "-x", str(packages[0]), str(unpacked)], check=True)
+        config = (unpacked / "usr/share/xscreensaver/config/pikora.xml").read_text()
+        self.assertIn('arg="-flies %"', config)
+        self.assertIn('arg="-message %"', config)
+        # The daemon runs the module through the link; it finds the archive where it lies.
+        module = unpacked / "usr/libexec/xscreensaver/pikora"
+        saver = self.start("--message", "パッケージ", program=module)
+        self.wait_for_cover()
+        time.sleep(1)
+        shot = self.session.screenshot("package-full-screen")
+        self.assertIsNotNone(shot.box_unlike(DESKTOP), "the banner does not show")
+        self.session.key("z")
+        self.assertEqual(self.wait_exit(saver), 0)
+
+
 if __name__ == "__main__":
     unittest.main()
