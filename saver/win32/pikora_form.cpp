@@ -6,6 +6,7 @@
 #include "data_folder.h"
 #include "documents_folder.h"
 #include "forms/application.h"
+#include "monitor_dpi.h"
 #include "program_folder.h"
 #include "win32_screen_capture.h"
 
@@ -24,6 +25,12 @@ IDGOwnerWindow& TPikoraFormBinding::Owner() {
 TSize TPikoraFormBinding::ScreenSize() {
     // The primary screen only, in real pixels (the program is per-monitor DPI aware).
     return TSize{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+TMonitorLayout TPikoraFormBinding::Monitors() {
+    // The primary's corner is the virtual screen's 0,0.
+    return TMonitorLayout(ScreenSize(),
+                          MonitorDpi(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY)));
 }
 
 std::unique_ptr<IDGBitmap> TPikoraFormBinding::CaptureScreen() {

@@ -46,6 +46,8 @@ class TPikoraFormBinding final : public IFlyScreenWindow {
 
     IDGOwnerWindow& Owner() override;
     TSize ScreenSize() override;
+    // The primary monitor, at its DPI.
+    TMonitorLayout Monitors() override;
     std::unique_ptr<IDGBitmap> CaptureScreen() override;
     void CoverScreen(TSize Screen) override;
     void ProcessMessages() override;
