@@ -43,14 +43,17 @@ def band_rows(shot):
             if any(shot.pixel(x, y) != DESKTOP for x in range(0, shot.width, 2))]
 
 
-class SaverScaleTest(harness.WineTestCase):
-    artifacts = "saver-scale"
+class SaverScaleTest(unittest.TestCase):
+    """Each DPI in a session of its own: Wine's desktop keeps the DPI it started with, and one
+    prefix has one desktop while any of its programs runs."""
+
+    artifacts = harness.ARTIFACTS / "saver-scale"
 
     def settings(self, session, text):
         data = session.documents_folder() / "ソラマメ舎" / "PikoraData"
         data.mkdir(parents=True, exist_ok=True)
-        self.addCleanup(shutil.rmtree, data.parent, ignore_errors=True)
         (data / "Settei.ini").write_bytes(text.replace("\n", "\r\n").encode("cp932"))
+        return data.parent
 
     def banner_rows(self, session, name):
         self.settings(session, "[FlyCount]\nValue=0\n[Dengon]\nUse=1\nText=ハエがとまったら\n")
@@ -62,43 +65,50 @@ class SaverScaleTest(harness.WineTestCase):
         self.assertEqual(session.wait_exit(saver), 0)
         return rows
 
+    def landed_fly(self, session):
+        """The box of the first fly to land, and the screenshot that shows it."""
+        self.settings(session, "[FlyCount]\nValue=1\n[Dengon]\nUse=0\n")
+        session.move_mouse(harness.SCREEN_WIDTH - 1, harness.SCREEN_HEIGHT - 1)
+        saver = session.start(SAVER, "/s")
+        self.assertIsNotNone(session.wait_for_window("PikoraForm"), "no saver window")
+        started = time.monotonic()
+        landed, previous, shot = None, None, None
+        while time.monotonic() - started < 40 and landed is None:
+            time.sleep(0.5)
+            shot = session.screenshot()
+            box = shot.box_unlike(DESKTOP)
+            if box is not None and box == previous:
+                landed = box
+            previous = box
+        self.assertIsNotNone(landed, "no fly landed within 40 s")
+        session.screenshot("fly-192dpi")
+        session.key("a")
+        self.assertEqual(session.wait_exit(saver), 0)
+        return landed, shot
+
+    def at_dpi(self, dpi, work):
+        with harness.WineSession(harness.PREFIX, artifacts=self.artifacts) as session:
+            session.set_dpi(dpi)
+            try:
+                return work(session)
+            finally:
+                session.end_programs()
+                shutil.rmtree(session.documents_folder() / "ソラマメ舎", ignore_errors=True)
+                session.set_dpi(None)
+
     def test_at_192_dpi_the_banner_is_twice_as_high_and_a_fly_twice_as_large_and_sharp(self):
-        rows96 = self.banner_rows(self.session, "banner-96dpi")
         middle = harness.SCREEN_HEIGHT // 2
+        rows96 = self.at_dpi(96, lambda session: self.banner_rows(session, "banner-96dpi"))
         self.assertTrue(rows96, "no banner at 96 DPI")
         self.assertEqual(rows96[0], middle)
 
-        # The desktop takes the system's DPI when its first program starts: a session of its own.
-        with harness.WineSession(harness.PREFIX,
-                                 artifacts=harness.ARTIFACTS / self.artifacts) as session:
-            session.set_dpi(192)
-            try:
-                rows192 = self.banner_rows(session, "banner-192dpi")
-                self.assertEqual(rows192[0], middle)
-                self.assertEqual(rows192, list(range(middle, middle + len(rows192))))
-                self.assertLessEqual(abs(len(rows192) - 2 * len(rows96)), 1,
-                                     f"{len(rows192)} rows at 192 DPI, {len(rows96)} at 96")
+        def at_192(session):
+            return self.banner_rows(session, "banner-192dpi"), self.landed_fly(session)
 
-                self.settings(session, "[FlyCount]\nValue=1\n[Dengon]\nUse=0\n")
-                session.move_mouse(harness.SCREEN_WIDTH - 1, harness.SCREEN_HEIGHT - 1)
-                saver = session.start(SAVER, "/s")
-                self.assertIsNotNone(session.wait_for_window("PikoraForm"), "no saver window")
-                started = time.monotonic()
-                landed, previous, shot = None, None, None
-                while time.monotonic() - started < 40 and landed is None:
-                    time.sleep(0.5)
-                    shot = session.screenshot()
-                    box = shot.box_unlike(DESKTOP)
-                    if box is not None and box == previous:
-                        landed = box
-                    previous = box
-                self.assertIsNotNone(landed, "no fly landed within 40 s")
-                session.screenshot("fly-192dpi")
-                session.key("a")
-                self.assertEqual(session.wait_exit(saver), 0)
-                session.end_programs()
-            finally:
-                session.set_dpi(None)
+        rows192, (landed, shot) = self.at_dpi(192, at_192)
+        self.assertEqual(rows192, list(range(middle, middle + len(rows192))))
+        self.assertLessEqual(abs(len(rows192) - 2 * len(rows96)), 1,
+                             f"{len(rows192)} rows at 192 DPI, {len(rows96)} at 96")
 
         # Twice the 96-DPI sizes: 100 to 298 pixels wide, 75 to 223 high (the box is found
         # every other pixel).
