@@ -3,9 +3,10 @@
     python3 draw_flies.py OUTPUT_FOLDER
 
 A house fly seen from above: dark striped body, red eyes, glassy veined wings, six legs. The
-six saver pictures lie on pure white, which the saver keys out; their outline is hard (every
-pixel is either pure white or fly), so no light fringe shows on a dark desktop. Inside the
-outline the shapes are smoothed by supersampling. The preview picture is the same fly, larger.
+six saver pictures, and the same six drawn at twice the size for monitors above 100 %, lie on
+pure white, which the saver keys out; their outline is hard (every pixel is either pure white
+or fly), so no light fringe shows on a dark desktop. Inside the outline the shapes are smoothed
+by supersampling. The preview picture is the same fly, larger.
 """
 
 import math
@@ -229,12 +230,26 @@ SAVER_PICTURES = {
 PREVIEW_PICTURE = ("preview_fly.bmp", (357, 261), True, False)
 
 
+def large_name(name):
+    """The entry of a picture drawn for twice the pixels (a 200 % monitor)."""
+    return name.replace(".bmp", "_2x.bmp")
+
+
+# The same six drawn again at twice the size: the shapes are laid out in fly units, so at twice
+# the scale every edge is drawn for the finer pixels, not enlarged from the small picture.
+LARGE_SAVER_PICTURES = {
+    large_name(name): ((2 * width, 2 * height), facing_right, spread)
+    for name, ((width, height), facing_right, spread) in SAVER_PICTURES.items()
+}
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: draw_flies.py OUTPUT_FOLDER")
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
-    for name, ((width, height), facing_right, spread) in SAVER_PICTURES.items():
+    for name, ((width, height), facing_right, spread) in (list(SAVER_PICTURES.items()) +
+                                                          list(LARGE_SAVER_PICTURES.items())):
         write_bmp(out / name, fly_picture(width, height, facing_right, spread))
     name, (width, height), facing_right, spread = PREVIEW_PICTURE
     write_bmp(out / name, fly_picture(width, height, facing_right, spread))

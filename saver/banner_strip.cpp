@@ -16,7 +16,8 @@ RECT WholePicture(const TDGTexture& Texture) {
 
 }  // namespace
 
-TBannerStrip::TBannerStrip(TDGCarad& DG, D3DFORMAT TextFormat) : DG_(DG) {
+TBannerStrip::TBannerStrip(TDGCarad& DG, D3DFORMAT TextFormat, std::int32_t Margin)
+    : DG_(DG), Margin_(Margin) {
     TextFormats_.push_back(TextFormat);
     for (const D3DFORMAT format : DGAlphaFormats) {
         if (format != TextFormat) {
@@ -53,7 +54,7 @@ void TBannerStrip::Prepare(std::string_view Text, TSXTextWriter& Writer) {
         return;
     }
     const std::int32_t height = Writer.TextHeight(Text);
-    const std::int32_t width = Writer.TextWidth(Text) + BannerMargin;
+    const std::int32_t width = Writer.TextWidth(Text) + Margin_;
     // A line too high for any texture stays whole: its texture cannot be made, and that is
     // reported where it fails.
     const std::uint32_t widest =

@@ -16,7 +16,7 @@
 #include "sx_text_writer.h"
 
 constexpr D3DCOLOR BannerPanelFill = 0xFF535345;  // a dark olive grey, opaque
-constexpr std::int32_t BannerMargin = 3;          // the panel's pixels right of the letters
+constexpr std::int32_t BannerMargin = 3;  // the panel's pixels right of the letters at 96 DPI
 
 // One piece: its two pictures, Left pixels right of the banner's left edge, equally wide.
 struct TBannerPiece {
@@ -28,14 +28,15 @@ struct TBannerPiece {
 class TBannerStrip {
   public:
     // The first piece's textures, the letters' first, not sized yet. The letters take
-    // TextFormat where the device offers it (the text writer's), else an alpha format.
-    TBannerStrip(TDGCarad& DG, D3DFORMAT TextFormat);
+    // TextFormat where the device offers it (the text writer's), else an alpha format. Margin is
+    // the panel's pixels right of the letters (BannerMargin at the screen's scale).
+    TBannerStrip(TDGCarad& DG, D3DFORMAT TextFormat, std::int32_t Margin = BannerMargin);
     // Frees the pieces in order, each panel before its letters.
     ~TBannerStrip();
     TBannerStrip(const TBannerStrip&) = delete;
     TBannerStrip& operator=(const TBannerStrip&) = delete;
 
-    // Sizes the pieces to the line (its width + 3 in all, as high as the line), fills the
+    // Sizes the pieces to the line (its width + the margin in all, as high as the line), fills the
     // panels and writes the letters with Writer, or with a writer of the letters' format when
     // the device did not give them Writer's. An empty text changes nothing.
     void Prepare(std::string_view Text, TSXTextWriter& Writer);
@@ -49,6 +50,7 @@ class TBannerStrip {
     void AddPiece();
 
     TDGCarad& DG_;
+    std::int32_t Margin_;
     std::vector<D3DFORMAT> TextFormats_;
     std::vector<TBannerPiece> Pieces_;
 };

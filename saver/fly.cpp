@@ -63,6 +63,12 @@ void TFlySwarm::SetFlyCount(int32_t FlyCount) {
     FlyStateTime.assign(count, 0);
     FlyWaitTime.assign(count, 0);
     FlyStayTime.assign(count, 0);
+    FlyDpi.assign(count, DefaultDpi);
+}
+
+TSize TFlySwarm::PictureSize(TFlyImage Image, int32_t Dpi) const {
+    const TSize picture = Pictures_[Image];
+    return {ScaleToDpi(picture.Width, Dpi), ScaleToDpi(picture.Height, Dpi)};
 }
 
 void TFlySwarm::StartFlyTimers() {
@@ -86,11 +92,12 @@ void TFlySwarm::ChaseFlies() {
         }
         const TPoint cursor = *read;
         // The margin is measured around the landed picture's own size, not the drawn size.
-        const TSize picture = Pictures_[fly.Image];
-        const int64_t left = int64_t{fly.X} - ChaseMargin;
-        const int64_t right = int64_t{fly.X} + picture.Width + ChaseMargin;
-        const int64_t top = int64_t{fly.Y} - ChaseMargin;
-        const int64_t bottom = int64_t{fly.Y} + picture.Height + ChaseMargin;
+        const TSize picture = PictureSize(fly.Image, FlyDpi[i]);
+        const int32_t margin = ScaleToDpi(ChaseMargin, FlyDpi[i]);
+        const int64_t left = int64_t{fly.X} - margin;
+        const int64_t right = int64_t{fly.X} + picture.Width + margin;
+        const int64_t top = int64_t{fly.Y} - margin;
+        const int64_t bottom = int64_t{fly.Y} + picture.Height + margin;
         if (left <= cursor.X && cursor.X <= right && top <= cursor.Y && cursor.Y <= bottom) {
             FlyStayTime[i] = 0;
         }
@@ -135,9 +142,9 @@ void TFlySwarm::UpdateWaiting(size_t Index) {
         fly.Image = fiComeL;
     }
     fly.Y = Monitors_.DrawHeight(Random_);
-    fly.LandWidth = 50 + Random_.Random(100);
-    fly.LandHeight = fly.LandWidth * 3 / 4;
-    if (!ChooseLandingCorner(Index)) {
+    // At 96 DPI; each candidate's monitor scales it.
+    const int32_t landWidth = 50 + Random_.Random(100);
+    if (!ChooseLandingCorner(Index, landWidth)) {
         // No free spot on a screen this small: hold no rectangle and wait for another turn.
         LeaveLandingRect(fly);
         StartWaiting(Index);
@@ -145,21 +152,29 @@ void TFlySwarm::UpdateWaiting(size_t Index) {
     }
     fly.StepX = FlightStep(int64_t{fly.LandX} - fly.X);
     fly.StepY = FlightStep(int64_t{fly.LandY} - fly.Y);
-    fly.Width = NearSize().Width;
-    fly.Height = NearSize().Height;
+    fly.Width = NearSize(FlyDpi[Index]).Width;
+    fly.Height = NearSize(FlyDpi[Index]).Height;
     fly.StepWidth = FlightStep(int64_t{fly.Width} - fly.LandWidth);
     fly.StepHeight = FlightStep(int64_t{fly.Height} - fly.LandHeight);
 }
 
-bool TFlySwarm::ChooseLandingCorner(size_t Index) {
+bool TFlySwarm::ChooseLandingCorner(size_t Index, int32_t LandWidth) {
     TFlyRec& fly = Flies[Index];
     for (int attempt = 0; attempt < LandingCornerAttempts; ++attempt) {
         // The one-screen rule inside a monitor drawn anew for every candidate, so that a full
-        // monitor does not hold up the others.
-        const TRect& monitor = Monitors_.DrawMonitor(Random_);
-        fly.LandX = monitor.Left + 80 + Random_.Random(monitor.Right - monitor.Left - 200);
-        fly.LandY = monitor.Top + 80 + Random_.Random(monitor.Bottom - monitor.Top - 150);
+        // monitor does not hold up the others. The rule is drawn over the monitor as 96-DPI
+        // units and the corner scaled back to its pixels.
+        const size_t index = Monitors_.DrawMonitorIndex(Random_);
+        const TRect& monitor = Monitors_.Monitors()[index];
+        const int32_t dpi = Monitors_.Dpis()[index];
+        const int32_t width = UnscaleFromDpi(monitor.Right - monitor.Left, dpi);
+        const int32_t height = UnscaleFromDpi(monitor.Bottom - monitor.Top, dpi);
+        fly.LandX = monitor.Left + ScaleToDpi(80 + Random_.Random(width - 200), dpi);
+        fly.LandY = monitor.Top + ScaleToDpi(80 + Random_.Random(height - 150), dpi);
+        fly.LandWidth = ScaleToDpi(LandWidth, dpi);
+        fly.LandHeight = fly.LandWidth * 3 / 4;
         if (Monitors_.LiesOnMonitor(LandingRect(fly), monitor) && LandingRectIsFree(Index)) {
+            FlyDpi[Index] = dpi;
             return true;
         }
     }
@@ -215,8 +230,8 @@ void TFlySwarm::UpdateLanded(size_t Index) {
         fly.Image = fiGoL;
     }
     fly.StepY = FlightStep(int64_t{Monitors_.DrawHeight(Random_)} - fly.Y);
-    fly.StepWidth = FlightStep(int64_t{NearSize().Width} - fly.Width);
-    fly.StepHeight = FlightStep(int64_t{NearSize().Height} - fly.Height);
+    fly.StepWidth = FlightStep(int64_t{NearSize(FlyDpi[Index]).Width} - fly.Width);
+    fly.StepHeight = FlightStep(int64_t{NearSize(FlyDpi[Index]).Height} - fly.Height);
 }
 
 void TFlySwarm::UpdateLeaving(size_t Index) {
@@ -225,19 +240,23 @@ void TFlySwarm::UpdateLeaving(size_t Index) {
     fly.Y = Advance(fly.Y, fly.StepY);
     fly.Width = Advance(fly.Width, fly.StepWidth);
     fly.Height = Advance(fly.Height, fly.StepHeight);
-    const TSize picture = Pictures_[fly.Image];
+    const TSize picture = PictureSize(fly.Image, FlyDpi[Index]);
+    const TSize nearSize = NearSize(FlyDpi[Index]);
     const TRect& screen = Monitors_.Bounds();
     const bool stillLeaving = fly.X < screen.Right && fly.X > screen.Left - picture.Width &&
                               fly.Y <= screen.Bottom && fly.Y > screen.Top - picture.Height &&
-                              fly.Width <= NearSize().Width && fly.Height <= NearSize().Height;
+                              fly.Width <= nearSize.Width && fly.Height <= nearSize.Height;
     if (!stillLeaving) {
         StartWaiting(Index);
     }
 }
 
 void TFlySwarm::LeaveLandingRect(TFlyRec& Fly) const {
-    Fly.LandX = Monitors_.Bounds().Left + TakenOffCorner;
-    Fly.LandY = Monitors_.Bounds().Top + TakenOffCorner;
+    // At the largest scale: beyond every candidate of every monitor, whose landing sizes grow
+    // with their scale.
+    const int32_t corner = ScaleToDpi(TakenOffCorner, Monitors_.MaxDpi());
+    Fly.LandX = Monitors_.Bounds().Left + corner;
+    Fly.LandY = Monitors_.Bounds().Top + corner;
 }
 
 void TFlySwarm::StartWaiting(size_t Index) {

@@ -69,6 +69,13 @@ int32_t RoundToNearestEven(double Value);
 // The flies of one saver window and what they see of the world. Their positions are in
 // virtual-screen coordinates: they land on one monitor at a time and come and go past the
 // virtual screen's outer left and right edges.
+//
+// Every length of these rules (picture sizes, landing sizes and margins, the chase margin, the
+// taken-off corner) is drawn for 96 DPI and scaled to a monitor's DPI after the draw; speeds
+// follow, since every flight takes FlightFrames frames. A fly takes the DPI of the monitor it
+// lands on, from the moment its landing spot is chosen until it has left the screen (FlyDpi):
+// it arrives at that monitor's near size, is landed and chased at its size there, and leaves
+// at it, even over a monitor of another scale on the way.
 class TFlySwarm {
   public:
     TFlySwarm(IClock& Clock, IRandom& Random, ICursor& Cursor, TMonitorLayout Monitors,
@@ -99,17 +106,20 @@ class TFlySwarm {
     std::vector<uint32_t> FlyStateTime;  // clock reading at which the current period began
     std::vector<uint32_t> FlyWaitTime;   // length of the waiting period
     std::vector<uint32_t> FlyStayTime;   // length of the landed period
+    std::vector<int32_t> FlyDpi;         // of the monitor it lands on (96 until it first does)
 
   private:
     void UpdateWaiting(size_t Index);
     void UpdateArriving(size_t Index);
     void UpdateLanded(size_t Index);
     void UpdateLeaving(size_t Index);
-    bool ChooseLandingCorner(size_t Index);
+    bool ChooseLandingCorner(size_t Index, int32_t LandWidth);
     bool LandingRectIsFree(size_t Index) const;
     void StartWaiting(size_t Index);
     void LeaveLandingRect(TFlyRec& Fly) const;
-    TSize NearSize() const { return Pictures_[fiComeR]; }
+    // The near size and a picture's size at Dpi.
+    TSize NearSize(int32_t Dpi) const { return PictureSize(fiComeR, Dpi); }
+    TSize PictureSize(TFlyImage Image, int32_t Dpi) const;
 
     IClock& Clock_;
     IRandom& Random_;

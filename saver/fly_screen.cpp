@@ -5,13 +5,16 @@
 #include <vector>
 
 #include "cp932.h"
+#include "dg_debug_log.h"
 #include "dg_pixel_format.h"
+#include "large_fly_pictures.h"
 #include "saver_settings.h"
 #include "sx_vertex.h"
 
 namespace {
 
-// The window's font: a bold proportional gothic with an em of 24 pixels, the banner's letters.
+// The window's font: a bold proportional gothic with an em of 24 pixels at 96 DPI, the banner's
+// letters. Scaled, it is asked of the platform at the scaled size: glyphs drawn for it.
 constexpr TCp932Text SaverFontName{
     "\x82l\x82r \x82o\x83S\x83V\x83"
     "b\x83N",
@@ -22,6 +25,13 @@ constexpr std::int32_t SaverFontHeight = -24;
 constexpr D3DCOLOR KeyWhite = 0xFFFFFFFF;
 // What a keyed picture is filled with wherever it has no picture.
 constexpr D3DCOLOR ClearWhite = 0x00FFFFFF;
+
+// "2倍の絵 %s を使えません(%s)。1倍の絵を引き伸ばして使います": the entry and why.
+constexpr TCp932Text LargeFlyFallbackFormat{
+    "2\x94{\x82\xCC\x8AG %s \x82\xF0\x8Eg\x82\xA6\x82\xDC\x82\xB9\x82\xF1(%s)\x81"
+    "B1\x94{\x82\xCC\x8AG\x82\xF0\x88\xF8\x82\xAB\x90L\x82\xCE\x82\xB5\x82\xC4\x8Eg\x82\xA2\x82"
+    "\xDC\x82\xB7",
+    "2倍の絵 %s を使えません(%s)。1倍の絵を引き伸ばして使います"};
 
 RECT WholePicture(const TDGTexture& Texture) {
     return RECT{0, 0, static_cast<LONG>(Texture.Width), static_cast<LONG>(Texture.Height)};
@@ -49,6 +59,9 @@ TFlyScreen::~TFlyScreen() {
     TextWriter_.reset();
     Banner_.reset();
     Desktop_.reset();
+    for (std::unique_ptr<TDGTexture>& texture : TexLarge_) {
+        texture.reset();
+    }
     for (std::unique_ptr<TDGTexture>* texture :
          {&TexStopR_, &TexGoR_, &TexComeR_, &TexStopL_, &TexGoL_, &TexComeL_}) {
         texture->reset();
@@ -99,10 +112,14 @@ void TFlyScreen::FormCreate(const TFlyScreenFolders& Folders, std::uint64_t Seed
 
     Scene_ = std::make_unique<TSXScene>(*DG_, "");
     TextWriter_ = std::make_unique<TSXTextWriter>(*DG_, D3DFMT_A8R8G8B8, 16);
-    TextWriter_->SetFont(TSXFont{SaverFontName.Cp932, SaverFontHeight, GlyphStyleBold});
+    // The banner is at the primary monitor's scale.
+    const std::int32_t bannerDpi = Monitors_->PrimaryDpi();
+    TextWriter_->SetFont(
+        TSXFont{SaverFontName.Cp932, ScaleToDpi(SaverFontHeight, bannerDpi), GlyphStyleBold});
 
     // The letters in the writer's format, so that what it writes fits their rows.
-    Banner_ = std::make_unique<TBannerStrip>(*DG_, TextWriter_->Format());
+    Banner_ = std::make_unique<TBannerStrip>(*DG_, TextWriter_->Format(),
+                                             ScaleToDpi(BannerMargin, bannerDpi));
     BannerX_ = Monitors_->Primary().Right;
 
     TexStopR_ = NewTexture();
@@ -117,6 +134,9 @@ void TFlyScreen::FormCreate(const TFlyScreenFolders& Folders, std::uint64_t Seed
     LoadFlyImage(*TexGoL_, "fly_go_L.bmp");
     LoadFlyImage(*TexComeR_, "fly_come_R.bmp");
     LoadFlyImage(*TexComeL_, "fly_come_L.bmp");
+    if (Monitors_->MaxDpi() > DefaultDpi) {
+        LoadLargeFlyImages();
+    }
 
     TSaverSettings settings = ReadSaverSettings(Folders.Data);
     if (Overrides.FlyCount) {
@@ -142,6 +162,28 @@ void TFlyScreen::FormCreate(const TFlyScreenFolders& Folders, std::uint64_t Seed
         PrepareBanner(settings.DengonText, *TextWriter_);
     }
     Flies_->StartFlyTimers();
+}
+
+void TFlyScreen::LoadLargeFlyImages() {
+    for (const TFlyImage image : {fiStopR, fiStopL, fiGoR, fiGoL, fiComeR, fiComeL}) {
+        const char* entry = LargeFlyPictureEntry(image);
+        const TSize normal = PictureSize(TextureOf(image));
+        const TSize expected{2 * normal.Width, 2 * normal.Height};
+        // Checked before loading: a texture that cannot read its picture halts the run.
+        if (const std::optional<std::string> problem =
+                LargeFlyPictureProblem(ArchiveName_, entry, expected)) {
+            WriteLog(DGFormat(LargeFlyFallbackFormat.Cp932, entry, problem->c_str()));
+            continue;
+        }
+        std::unique_ptr<TDGTexture>& texture = TexLarge_[static_cast<std::size_t>(image)];
+        texture = NewTexture();
+        LoadFlyImage(*texture, entry);
+        if (PictureSize(*texture) != expected) {
+            // The archive changed under us, or the device could not take the picture.
+            WriteLog(DGFormat(LargeFlyFallbackFormat.Cp932, entry, "not loaded"));
+            texture.reset();
+        }
+    }
 }
 
 TDGTexture& TFlyScreen::TextureOf(TFlyImage Image) {
@@ -199,14 +241,15 @@ void TFlyScreen::DrawScene() {
     if (UseDengon_) {
         DrawBanner();
     }
-    for (const TFlyRec& fly : Flies_->Flies) {
-        if (fly.State == flyLanded) {
-            DrawFly(fly);
+    const std::vector<TFlyRec>& flies = Flies_->Flies;
+    for (std::size_t i = 0; i < flies.size(); ++i) {
+        if (flies[i].State == flyLanded) {
+            DrawFly(flies[i], Flies_->FlyDpi[i]);
         }
     }
-    for (const TFlyRec& fly : Flies_->Flies) {
-        if (fly.State > 0 && fly.State != flyLanded) {
-            DrawFly(fly);
+    for (std::size_t i = 0; i < flies.size(); ++i) {
+        if (flies[i].State > 0 && flies[i].State != flyLanded) {
+            DrawFly(flies[i], Flies_->FlyDpi[i]);
         }
     }
 }
@@ -220,18 +263,30 @@ void TFlyScreen::DrawBanner() {
         DrawImageClipped(*piece.Panel, BannerX_ + piece.Left, top, clip, BannerPanelColour);
         DrawImageClipped(*piece.Text, BannerX_ + piece.Left, top, clip, BannerTextColour);
     }
-    BannerX_ -= BannerStep;
+    BannerTravel_ += std::int64_t{BannerStep} * Monitors_->PrimaryDpi();
+    BannerX_ = primary.Right - static_cast<std::int32_t>(BannerTravel_ / DefaultDpi);
     // The whole line's right edge: at most one copy is ever on the screen.
     if (BannerX_ + Banner_->Width() < primary.Left) {
         BannerX_ = primary.Right;
+        BannerTravel_ = 0;
     }
 }
 
-void TFlyScreen::DrawFly(const TFlyRec& Fly) {
+void TFlyScreen::DrawFly(const TFlyRec& Fly, std::int32_t Dpi) {
     if (Fly.Image == fiNone) {
         return;
     }
-    DrawImageSized(TextureOf(Fly.Image), Fly.X, Fly.Y, Fly.Width, Fly.Height, PictureColour);
+    if (Dpi <= DefaultDpi) {
+        DrawImageSized(TextureOf(Fly.Image), Fly.X, Fly.Y, Fly.Width, Fly.Height, PictureColour);
+        return;
+    }
+    // Above 100 % from the 2x picture, point-sampled where its texels fall as the 1x texels do
+    // at 100 % and filtered at every other scale; the 1x picture stretched is always filtered.
+    TDGTexture* large = TexLarge_[static_cast<std::size_t>(Fly.Image)].get();
+    TDGTexture& texture = large ? *large : TextureOf(Fly.Image);
+    const bool filter = !large || Dpi != LargeFlyPictureDpi;
+    DrawTexturePart(texture, Fly.X, Fly.Y, Fly.Width, Fly.Height, 0, 0, texture.MaxU, texture.MaxV,
+                    PictureColour, filter);
 }
 
 void TFlyScreen::DrawImage(TDGTexture& Texture, std::int32_t X, std::int32_t Y, D3DCOLOR Colour) {
@@ -283,7 +338,7 @@ void TFlyScreen::DrawImageClipped(TDGTexture& Texture, std::int32_t X, std::int3
 
 void TFlyScreen::DrawTexturePart(TDGTexture& Texture, std::int32_t X, std::int32_t Y,
                                  std::int32_t W, std::int32_t H, float U0, float V0, float U1,
-                                 float V1, D3DCOLOR Colour) {
+                                 float V1, D3DCOLOR Colour, bool Filter) {
     // X and Y are virtual-screen coordinates; the window's corner is the virtual screen's.
     const TPoint at = Monitors_->ToWindow({X, Y});
     const auto w = static_cast<float>(W);
@@ -294,7 +349,7 @@ void TFlyScreen::DrawTexturePart(TDGTexture& Texture, std::int32_t X, std::int32
     // Corners half a pixel up and left: Direct3D 9 samples at pixel centres, so this puts each
     // texel on its own pixel instead of on the edge between two.
     Scene_->DrawSprite(Vector2(static_cast<float>(at.X) - 0.5f, static_cast<float>(at.Y) - 0.5f),
-                       corners, &Texture, 2, false, true, 0.0f);
+                       corners, &Texture, 2, Filter, true, 0.0f);
 }
 
 void TFlyScreen::FormKeyDown(std::uint16_t Key) {

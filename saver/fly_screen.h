@@ -69,7 +69,7 @@ struct TSaverOverrides {
 constexpr D3DCOLOR PictureColour = 0xFFFFFFFF;
 constexpr D3DCOLOR BannerPanelColour = 0xAAFFFFFF;
 constexpr D3DCOLOR BannerTextColour = 0xAAE6E63C;
-constexpr std::int32_t BannerStep = 3;   // pixels a frame, leftwards
+constexpr std::int32_t BannerStep = 3;   // pixels a frame at 96 DPI, leftwards
 constexpr std::uint16_t DeleteKey = 46;  // the virtual-key code that forgets what was typed
 
 class TFlyScreen {
@@ -124,6 +124,11 @@ class TFlyScreen {
     const TMonitorLayout& Monitors() const { return *Monitors_; }
     // The banner's left edge in virtual-screen coordinates.
     std::int32_t BannerX() const { return BannerX_; }
+    // Image's 2x picture, or null when every monitor is at 100 % or the picture could not be
+    // used (its 1x picture is stretched instead).
+    const TDGTexture* LargeTexture(TFlyImage Image) const {
+        return TexLarge_[static_cast<std::size_t>(Image)].get();
+    }
     bool UseDengon() const { return UseDengon_; }
     bool PasswordInForce() const { return !PassWordText_.empty(); }
     const std::string& TypedKeys() const { return TypedKeys_; }
@@ -133,18 +138,22 @@ class TFlyScreen {
     const TDesktopPicture* Desktop() const { return Desktop_.get(); }
 
   private:
-    // The picture's texels from U0,V0 to U1,V1 stretched over W x H pixels at X, Y.
+    // The picture's texels from U0,V0 to U1,V1 stretched over W x H pixels at X, Y, with linear
+    // filtering or (Filter false) point sampling.
     void DrawTexturePart(TDGTexture& Texture, std::int32_t X, std::int32_t Y, std::int32_t W,
-                         std::int32_t H, float U0, float V0, float U1, float V1, D3DCOLOR Colour);
+                         std::int32_t H, float U0, float V0, float U1, float V1, D3DCOLOR Colour,
+                         bool Filter = false);
     // Where the banner may show: the primary monitor, cut only on the sides where the window
     // reaches past it, so that on one screen nothing is ever cut.
     TRect BannerClip() const;
 
     std::unique_ptr<TDGTexture> NewTexture();
     void LoadFlyImage(TDGTexture& Texture, const char* Entry);
+    // The 2x pictures, for monitors above 100 %; each one that cannot be used stays null.
+    void LoadLargeFlyImages();
     TDGTexture& TextureOf(TFlyImage Image);
     void DrawBanner();
-    void DrawFly(const TFlyRec& Fly);
+    void DrawFly(const TFlyRec& Fly, std::int32_t Dpi);
 
     IFlyScreenWindow& Window_;
     IClock& Clock_;
@@ -157,8 +166,12 @@ class TFlyScreen {
     std::unique_ptr<TSXTextWriter> TextWriter_;
     std::unique_ptr<TDesktopPicture> Desktop_;
     std::unique_ptr<TDGTexture> TexStopR_, TexStopL_, TexGoR_, TexGoL_, TexComeR_, TexComeL_;
+    std::array<std::unique_ptr<TDGTexture>, FlyImageCount> TexLarge_;  // by TFlyImage
     std::unique_ptr<TBannerStrip> Banner_;
     std::int32_t BannerX_ = 0;
+    // How far the banner has come from the primary's right edge, in pixels times 96: it moves
+    // BannerStep at the primary's scale, fractions kept, so 150 % moves 4.5 pixels a frame.
+    std::int64_t BannerTravel_ = 0;
     bool UseDengon_ = false;
     std::string PassWordText_;
     std::string TypedKeys_;

@@ -48,13 +48,38 @@ std::optional<std::string> MonitorLayoutError(const std::vector<TRect>& Monitors
     return std::nullopt;
 }
 
-TMonitorLayout::TMonitorLayout(TSize Screen)
-    : TMonitorLayout(std::vector<TRect>{{0, 0, Screen.Width, Screen.Height}}) {}
+std::optional<std::string> MonitorLayoutError(const std::vector<TRect>& Monitors,
+                                              const std::vector<int32_t>& Dpis) {
+    if (std::optional<std::string> error = MonitorLayoutError(Monitors)) {
+        return error;
+    }
+    if (Dpis.size() != Monitors.size()) {
+        return std::to_string(Dpis.size()) + " DPIs for " + std::to_string(Monitors.size()) +
+               " monitors";
+    }
+    for (size_t i = 0; i < Monitors.size(); ++i) {
+        if (Dpis[i] < MinLayoutDpi || Dpis[i] > MaxLayoutDpi) {
+            return "monitor " + Describe(Monitors[i]) + " has " + std::to_string(Dpis[i]) +
+                   " DPI, not " + std::to_string(MinLayoutDpi) + " to " +
+                   std::to_string(MaxLayoutDpi);
+        }
+    }
+    return std::nullopt;
+}
 
-TMonitorLayout::TMonitorLayout(std::vector<TRect> Monitors) : Monitors_(std::move(Monitors)) {
-    if (const std::optional<std::string> error = MonitorLayoutError(Monitors_)) {
+TMonitorLayout::TMonitorLayout(TSize Screen, int32_t Dpi)
+    : TMonitorLayout(std::vector<TRect>{{0, 0, Screen.Width, Screen.Height}},
+                     std::vector<int32_t>{Dpi}) {}
+
+TMonitorLayout::TMonitorLayout(std::vector<TRect> Monitors)
+    : TMonitorLayout(Monitors, std::vector<int32_t>(Monitors.size(), DefaultDpi)) {}
+
+TMonitorLayout::TMonitorLayout(std::vector<TRect> Monitors, std::vector<int32_t> Dpis)
+    : Monitors_(std::move(Monitors)), Dpis_(std::move(Dpis)) {
+    if (const std::optional<std::string> error = MonitorLayoutError(Monitors_, Dpis_)) {
         throw std::invalid_argument(*error);
     }
+    MaxDpi_ = *std::max_element(Dpis_.begin(), Dpis_.end());
     Bounds_ = Monitors_.front();
     int64_t areaSum = 0;
     for (const TRect& m : Monitors_) {
@@ -93,19 +118,19 @@ TMonitorLayout::TMonitorLayout(std::vector<TRect> Monitors) : Monitors_(std::mov
     }
 }
 
-const TRect& TMonitorLayout::DrawMonitor(IRandom& Random) const {
+size_t TMonitorLayout::DrawMonitorIndex(IRandom& Random) const {
     if (Monitors_.size() == 1) {
-        return Monitors_.front();
+        return 0;
     }
     int32_t drawn = Random.Random(WeightSum_);
     for (size_t i = 0; i < Monitors_.size(); ++i) {
         if (drawn < Weights_[i]) {
-            return Monitors_[i];
+            return i;
         }
         drawn -= Weights_[i];
     }
     // Only a source that answers beyond its range gets here.
-    return Monitors_.back();
+    return Monitors_.size() - 1;
 }
 
 int32_t TMonitorLayout::DrawHeight(IRandom& Random) const {

@@ -6,6 +6,10 @@
 //
 // With one monitor every rule here comes down to the one-screen rule and draws exactly the
 // random numbers it drew, so a one-monitor run is the run it always was.
+//
+// Each monitor has a DPI, its scale times 96. The saver's lengths are drawn for 96 DPI and
+// scaled to the monitor's DPI with ScaleToDpi, which is the identity at 96: a layout of 96-DPI
+// monitors is the layout it always was.
 
 #include <cstdint>
 #include <optional>
@@ -19,20 +23,47 @@
 // (corners, margins, the taken-off corner beyond the box) far inside 32 bits.
 constexpr int32_t MaxLayoutCoordinate = 1 << 24;
 constexpr size_t MaxLayoutMonitors = 64;
+// 100 % to 500 %, the scales Windows offers.
+constexpr int32_t DefaultDpi = 96;
+constexpr int32_t MinLayoutDpi = 96;
+constexpr int32_t MaxLayoutDpi = 480;
+
+// Length, drawn for 96 DPI, at Dpi: rounded to the nearest pixel, halves away from zero (as
+// MulDiv rounds). Exactly Length at 96.
+constexpr int32_t ScaleToDpi(int32_t Length, int32_t Dpi) {
+    const int64_t product = int64_t{Length} * Dpi;
+    const int64_t half = product < 0 ? -DefaultDpi / 2 : DefaultDpi / 2;
+    return static_cast<int32_t>((product + half) / DefaultDpi);
+}
+
+// Pixels at Dpi back to whole 96-DPI units, rounded down (a length that fits at 96 DPI, scaled
+// again, fits in Pixels).
+constexpr int32_t UnscaleFromDpi(int32_t Pixels, int32_t Dpi) {
+    return static_cast<int32_t>(int64_t{Pixels} * DefaultDpi / Dpi);
+}
 
 // Why Monitors are no layout (none, too many, one empty or too far out, two overlapping), or
 // nothing when they are one.
 std::optional<std::string> MonitorLayoutError(const std::vector<TRect>& Monitors);
+// The same, and why Dpis are not one DPI from MinLayoutDpi to MaxLayoutDpi for each monitor.
+std::optional<std::string> MonitorLayoutError(const std::vector<TRect>& Monitors,
+                                              const std::vector<int32_t>& Dpis);
 
 class TMonitorLayout {
   public:
     // One monitor of Screen's size at 0,0: the one-screen saver.
-    explicit TMonitorLayout(TSize Screen);
-    // The primary first. Throws std::invalid_argument with MonitorLayoutError's words.
+    explicit TMonitorLayout(TSize Screen, int32_t Dpi = DefaultDpi);
+    // The primary first, every one at 96 DPI. Throws std::invalid_argument with
+    // MonitorLayoutError's words.
     explicit TMonitorLayout(std::vector<TRect> Monitors);
+    // The same with each monitor's DPI, in the same order.
+    TMonitorLayout(std::vector<TRect> Monitors, std::vector<int32_t> Dpis);
 
     const std::vector<TRect>& Monitors() const { return Monitors_; }
     const TRect& Primary() const { return Monitors_.front(); }
+    const std::vector<int32_t>& Dpis() const { return Dpis_; }
+    int32_t PrimaryDpi() const { return Dpis_.front(); }
+    int32_t MaxDpi() const { return MaxDpi_; }
     // The virtual screen: the smallest rectangle holding every monitor.
     const TRect& Bounds() const { return Bounds_; }
     TSize Size() const { return {Bounds_.Right - Bounds_.Left, Bounds_.Bottom - Bounds_.Top}; }
@@ -42,7 +73,8 @@ class TMonitorLayout {
 
     // A monitor drawn at random with a chance in proportion to its area; with one monitor that
     // monitor, drawing nothing.
-    const TRect& DrawMonitor(IRandom& Random) const;
+    const TRect& DrawMonitor(IRandom& Random) const { return Monitors_[DrawMonitorIndex(Random)]; }
+    size_t DrawMonitorIndex(IRandom& Random) const;
     // A height drawn uniformly from the rows some monitor covers: Random(height) on one monitor.
     int32_t DrawHeight(IRandom& Random) const;
     // True when what Rect covers of the virtual screen lies on Monitor alone: no seam, no dead
@@ -57,6 +89,8 @@ class TMonitorLayout {
     };
 
     std::vector<TRect> Monitors_;
+    std::vector<int32_t> Dpis_;
+    int32_t MaxDpi_ = DefaultDpi;
     TRect Bounds_{};
     std::vector<int32_t> Weights_;  // of each monitor, scaled so that their sum fits a draw
     int32_t WeightSum_ = 0;

@@ -46,6 +46,7 @@ class TPikoraFormBinding final : public IFlyScreenWindow {
 
     IDGOwnerWindow& Owner() override;
     TSize ScreenSize() override;
+    // Every monitor at its DPI.
     TMonitorLayout Monitors() override;
     // The monitors' bounding box: the virtual screen, or the primary alone when the monitors
     // could not be read.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "monitor_dpi.h"
+
 namespace {
 
 struct TEnumeration {
@@ -47,7 +49,11 @@ TMonitorLayout MonitorLayoutOf(const std::vector<TWin32Monitor>& Monitors, TSize
     std::transform(Monitors.begin(), Monitors.end(), rects.begin(),
                    [](const TWin32Monitor& m) { return m.Bounds; });
     if (MonitorLayoutError(rects)) {
-        return TMonitorLayout(PrimarySize);
+        return TMonitorLayout(PrimarySize,
+                              MonitorDpi(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY)));
     }
-    return TMonitorLayout(std::move(rects));
+    std::vector<std::int32_t> dpis(Monitors.size());
+    std::transform(Monitors.begin(), Monitors.end(), dpis.begin(),
+                   [](const TWin32Monitor& m) { return MonitorDpi(m.Handle); });
+    return TMonitorLayout(std::move(rects), std::move(dpis));
 }

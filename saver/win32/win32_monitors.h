@@ -19,6 +19,6 @@ struct TWin32Monitor {
 // them. Empty when the enumeration fails or names no primary.
 std::vector<TWin32Monitor> EnumerateMonitors();
 
-// The layout of Monitors; the primary screen alone (PrimarySize at 0,0) when there are none or
-// they are no layout TMonitorLayout takes: a saver over one screen is better than none.
+// The layout of Monitors, each at its DPI; the primary screen alone (PrimarySize at 0,0) when there
+// are none or they are no layout TMonitorLayout takes: a saver over one screen is better than none.
 TMonitorLayout MonitorLayoutOf(const std::vector<TWin32Monitor>& Monitors, TSize PrimarySize);

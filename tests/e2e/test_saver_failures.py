@@ -50,8 +50,14 @@ class SaverFailureTest(harness.WineTestCase):
         self.assert_ends_quietly("halted", "fly_stop_R.bmp", "PikoraData\\Pikora.qda")
 
     def test_a_damaged_archive(self):
+        # Cut short halfway through the 1x pictures' data, which comes first after the
+        # directory (the 2x pictures behind it are read only above 100 %).
         whole = ARCHIVE.read_bytes()
-        (self.folder / "PikoraData" / "Pikora.qda").write_bytes(whole[:len(whole) // 2])
+        listing = subprocess.run([QDATOOL, "list", ARCHIVE], check=True, capture_output=True,
+                                 text=True).stdout.splitlines()
+        packed = [int(line.split()[2]) for line in listing if line.split()[0] in FLIES]
+        cut = 256 + 268 * len(listing) + sum(packed) // 2
+        (self.folder / "PikoraData" / "Pikora.qda").write_bytes(whole[:cut])
         self.assert_ends_quietly("halted", "Pikora.qda")
 
     def test_a_fly_picture_that_is_not_a_picture(self):

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -193,6 +195,44 @@ TEST(MonitorLayout, ARectangleLiesOnItsMonitorWhereverTheVirtualScreenShowsIt) {
     for (const auto& c : cases) {
         EXPECT_EQ(layout.LiesOnMonitor(c.Rect, c.Monitor), c.Lies) << c.Name;
     }
+}
+
+// Each monitor has a DPI of 96 to 480, 96 unless given; lengths scale to it exactly at 96, and
+// a length in 96-DPI units taken from a monitor's pixels fits in them again once scaled.
+TEST(MonitorLayout, DpisOfTheMonitorsAndLengthsAtThem) {
+    const std::vector<TRect> two{{0, 0, 1024, 768}, {1024, 0, 3072, 1536}};
+    EXPECT_EQ(TMonitorLayout(two).Dpis(), (std::vector<int32_t>{96, 96}));
+    EXPECT_EQ(TMonitorLayout(TSize{640, 480}).MaxDpi(), 96);
+    const TMonitorLayout mixed(two, {96, 192});
+    EXPECT_EQ(mixed.PrimaryDpi(), 96);
+    EXPECT_EQ(mixed.MaxDpi(), 192);
+    const struct {
+        std::vector<int32_t> Dpis;
+        const char* Named;
+    } refused[] = {
+        {{96}, "1 DPIs for 2 monitors"},
+        {{96, 95}, "monitor 1024,0,2048x1536 has 95 DPI, not 96 to 480"},
+        {{481, 96}, "has 481 DPI"},
+    };
+    for (const auto& c : refused) {
+        const std::optional<std::string> error = MonitorLayoutError(two, c.Dpis);
+        ASSERT_TRUE(error.has_value()) << c.Named;
+        EXPECT_NE(error->find(c.Named), std::string::npos) << *error;
+        EXPECT_THROW(TMonitorLayout(two, c.Dpis), std::invalid_argument) << c.Named;
+    }
+
+    for (int32_t length = -400; length <= 3000; ++length) {
+        ASSERT_EQ(ScaleToDpi(length, 96), length);
+        for (const int32_t dpi : {120, 144, 168, 192, 240, 480}) {
+            ASSERT_LE(ScaleToDpi(UnscaleFromDpi(length, dpi), dpi), std::max(length, 0))
+                << length << " at " << dpi;
+        }
+    }
+    // Halves away from zero, as Windows' MulDiv: 150 % of 3 and -3, of 149.
+    EXPECT_EQ(ScaleToDpi(3, 144), 5);
+    EXPECT_EQ(ScaleToDpi(-3, 144), -5);
+    EXPECT_EQ(ScaleToDpi(149, 144), 224);
+    EXPECT_EQ(ScaleToDpi(-24, 192), -48);
 }
 
 }  // namespace

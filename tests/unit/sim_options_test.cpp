@@ -220,6 +220,34 @@ TEST(ParseSimOptions, MonitorsAreRectanglesInVirtualScreenCoordinatesThePrimaryF
     EXPECT_EQ(SimMonitorLayout(screen.Options).Monitors(), (std::vector<TRect>{{0, 0, 640, 480}}));
 }
 
+// A monitor's @DPI is its own; --dpi is that of every monitor without one, and of the one
+// screen; 96 when neither is given.
+TEST(ParseSimOptions, EachMonitorHasItsDpi) {
+    const struct {
+        std::string Line;
+        std::vector<int32_t> Dpis;
+    } cases[] = {
+        {"--screen 640x480", {96}},
+        {"--screen 640x480 --dpi 192", {192}},
+        {"--monitors 0,0,1024x768@144", {144}},
+        {"--monitors 0,0,1024x768;1024,0,2048x1536@192", {96, 192}},
+        {"--dpi 120 --monitors 0,0,1024x768@480;1024,0,800x600", {480, 120}},
+    };
+    for (const auto& c : cases) {
+        const TSimParseResult parsed = ParseSimOptions(Words(c.Line + " --seed 1 --frames 1"));
+        ASSERT_TRUE(parsed.Ok) << c.Line << " gave: " << parsed.Error;
+        const TMonitorLayout layout = SimMonitorLayout(parsed.Options);
+        EXPECT_EQ(layout.Dpis(), c.Dpis) << c.Line;
+        EXPECT_EQ(layout.Monitors().size(), c.Dpis.size()) << c.Line;
+    }
+    // The picture mode takes --dpi for the picture's one screen.
+    const TSimParseResult picture =
+        ParseSimOptions(Words("--desktop d.bmp --dpi 144 --seed 1 --frames 1"));
+    ASSERT_TRUE(picture.Ok) << picture.Error;
+    EXPECT_EQ(SimMonitorLayout(picture.Options, TSize{300, 200}).Dpis(),
+              (std::vector<int32_t>{144}));
+}
+
 TEST(ParseSimOptions, BadMonitorLayoutsAreRejectedWithOneLineSayingWhy) {
     const std::string rest = " --seed 1 --frames 1";
     const struct {
@@ -247,6 +275,12 @@ TEST(ParseSimOptions, BadMonitorLayoutsAreRejectedWithOneLineSayingWhy) {
         {"--monitors 0,0,10x10 --screen 10x10" + rest, "either --screen or --monitors"},
         {"--seed 1 --frames 1", "either --screen or --monitors"},
         {"--monitors", "needs a value"},
+        {"--monitors 0,0,10x10@95" + rest, "DPIs from 96 to 480"},
+        {"--monitors 0,0,10x10@481" + rest, "0,0,10x10@481"},
+        {"--monitors 0,0,10x10@" + rest, "0,0,10x10@"},
+        {"--monitors 0,0,10x10@x;10,0,5x5" + rest, "@x"},
+        {"--screen 10x10 --dpi 0" + rest, "--dpi wants a DPI from 96 to 480"},
+        {"--screen 10x10 --dpi 1e2" + rest, "'1e2'"},
     };
     for (const auto& c : cases) {
         const TSimParseResult parsed = ExpectRefusedNaming(c.Line, c.Named);

@@ -193,8 +193,7 @@ int RunPictureSimulation(const TSimOptions& Options, std::ostream& Out, std::ost
             << "' as a BMP file\n";
         return 2;
     }
-    const TMonitorLayout monitors =
-        Options.Monitors.empty() ? TMonitorLayout(screen) : TMonitorLayout(Options.Monitors);
+    const TMonitorLayout monitors = SimMonitorLayout(Options, screen);
     if (monitors.Size() != screen) {
         Err << "pikora-sim: the desktop picture is " << screen.Width << "x" << screen.Height
             << ", not the monitors' bounding box " << monitors.Size().Width << "x"

@@ -32,12 +32,24 @@ bool ParseSize(std::string_view Text, TSize& Size) {
            ParseSide(Text.substr(cross + 1), Size.Height);
 }
 
-// "X,Y@FRAME"
-// "X,Y,WxH[;X,Y,WxH...]", corners within MaxSimSide of the primary's.
-bool ParseMonitors(std::string_view Text, std::vector<TRect>& Monitors) {
+bool ParseDpi(std::string_view Text, int32_t& Dpi) {
+    return ParseNumber(Text, Dpi) && Dpi >= MinLayoutDpi && Dpi <= MaxLayoutDpi;
+}
+
+// "X,Y,WxH[@DPI][;X,Y,WxH[@DPI]...]", corners within MaxSimSide of the primary's; a monitor
+// without a DPI of its own gets 0, the --dpi one.
+bool ParseMonitors(std::string_view Text, std::vector<TRect>& Monitors,
+                   std::vector<int32_t>& Dpis) {
     while (true) {
         const size_t end = std::min(Text.find(';'), Text.size());
-        const std::string_view one = Text.substr(0, end);
+        std::string_view one = Text.substr(0, end);
+        int32_t dpi = 0;
+        if (const size_t at = one.find('@'); at != std::string_view::npos) {
+            if (!ParseDpi(one.substr(at + 1), dpi)) {
+                return false;
+            }
+            one = one.substr(0, at);
+        }
         const size_t first = one.find(',');
         const size_t second = first == std::string_view::npos ? first : one.find(',', first + 1);
         TPoint corner;
@@ -49,6 +61,7 @@ bool ParseMonitors(std::string_view Text, std::vector<TRect>& Monitors) {
             return false;
         }
         Monitors.push_back({corner.X, corner.Y, corner.X + size.Width, corner.Y + size.Height});
+        Dpis.push_back(dpi);
         if (end == Text.size()) {
             return true;
         }
@@ -179,7 +192,7 @@ TSimParseResult ParseSimOptions(const std::vector<std::string>& Arguments) {
                            name == "--flies" || name == "--cursor" || name == "--sizes" ||
                            name == "--data-folder" || name == "--trace" || name == "--desktop" ||
                            name == "--png-every" || name == "--out" || name == "--keys" ||
-                           name == "--lose-device" || name == "--monitors";
+                           name == "--lose-device" || name == "--monitors" || name == "--dpi";
         if (!known) {
             return Failure("unknown argument '" + name + "'");
         }
@@ -208,13 +221,19 @@ TSimParseResult ParseSimOptions(const std::vector<std::string>& Arguments) {
                 return bad("WxH " + sides);
             }
         } else if (name == "--monitors") {
-            if (!ParseMonitors(value, options.Monitors)) {
-                return bad("X,Y,WxH[;X,Y,WxH...] with corners from -" + std::to_string(MaxSimSide) +
-                           " to " + std::to_string(MaxSimSide) + " and sides from 1 to " +
-                           std::to_string(MaxSimSide));
+            if (!ParseMonitors(value, options.Monitors, options.Dpis)) {
+                return bad("X,Y,WxH[@DPI][;X,Y,WxH[@DPI]...] with corners from -" +
+                           std::to_string(MaxSimSide) + " to " + std::to_string(MaxSimSide) +
+                           ", sides from 1 to " + std::to_string(MaxSimSide) + " and DPIs from " +
+                           std::to_string(MinLayoutDpi) + " to " + std::to_string(MaxLayoutDpi));
             }
             if (const std::optional<std::string> error = MonitorLayoutError(options.Monitors)) {
                 return bad("monitors that do not overlap (" + *error + ")");
+            }
+        } else if (name == "--dpi") {
+            if (!ParseDpi(value, options.Dpi)) {
+                return bad("a DPI from " + std::to_string(MinLayoutDpi) + " to " +
+                           std::to_string(MaxLayoutDpi));
             }
         } else if (name == "--seed") {
             if (!ParseNumber(value, options.Seed)) {
@@ -302,7 +321,17 @@ TSimParseResult ParseSimOptions(const std::vector<std::string>& Arguments) {
     return result;
 }
 
+TMonitorLayout SimMonitorLayout(const TSimOptions& Options, TSize Screen) {
+    if (Options.Monitors.empty()) {
+        return TMonitorLayout(Screen, Options.Dpi);
+    }
+    std::vector<int32_t> dpis = Options.Dpis;
+    for (int32_t& dpi : dpis) {
+        dpi = dpi == 0 ? Options.Dpi : dpi;
+    }
+    return TMonitorLayout(Options.Monitors, std::move(dpis));
+}
+
 TMonitorLayout SimMonitorLayout(const TSimOptions& Options) {
-    return Options.Monitors.empty() ? TMonitorLayout(Options.Screen)
-                                    : TMonitorLayout(Options.Monitors);
+    return SimMonitorLayout(Options, Options.Screen);
 }

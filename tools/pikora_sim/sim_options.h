@@ -1,8 +1,8 @@
 #pragma once
 // The simulator's command line, parsed without touching the process, so tests can feed it.
 //
-//   pikora-sim (--screen WxH | --monitors X,Y,WxH[;X,Y,WxH...]) --seed N --frames N [--flies N]
-//   [--cursor X,Y@FRAME ...]
+//   pikora-sim (--screen WxH | --monitors X,Y,WxH[@DPI][;X,Y,WxH[@DPI]...]) --seed N --frames N
+//   [--flies N] [--dpi N] [--cursor X,Y@FRAME ...]
 //              [--sizes come=WxH,stop=WxH,go=WxH] [--data-folder DIR] [--trace]
 //
 // --data-folder reads Settei.ini and record.dat from DIR as the saver window does; the run then
@@ -15,12 +15,13 @@
 //              [--cursor X,Y@FRAME ...] [--trace]
 //
 // --monitors lays out monitors in virtual-screen coordinates, the primary first; the trace keeps
-// those coordinates. In the picture mode the picture covers their bounding box, its top-left
-// pixel at the box's top-left corner; without --monitors the screen is the picture's size. --keys
-// types TEXT in frame FRAME: its characters, and keys without one by name in braces ({Delete},
-// {Shift}, {Control}, {Left}, {Up}, {Right}, {Down}); {Enter}, {Escape}, {Backspace} and {Tab} type
-// their control characters. --lose-device loses the device at the start of frame FRAME for COUNT of
-// its answers.
+// those coordinates. A monitor's @DPI is its scale times 96; --dpi gives the DPI of every monitor
+// without one (of the one screen, too), 96 by default. In the picture mode the picture covers their
+// bounding box, its top-left pixel at the box's top-left corner; without --monitors the screen is
+// the picture's size. --keys types TEXT in frame FRAME: its characters, and keys without one by
+// name in braces ({Delete}, {Shift}, {Control}, {Left}, {Up}, {Right}, {Down}); {Enter}, {Escape},
+// {Backspace} and {Tab} type their control characters. --lose-device loses the device at the start
+// of frame FRAME for COUNT of its answers.
 
 #include <cstdint>
 #include <optional>
@@ -57,6 +58,8 @@ struct TCursorMove {
 struct TSimOptions {
     TSize Screen;
     std::vector<TRect> Monitors;  // --monitors; empty: one screen
+    std::vector<int32_t> Dpis;    // of each of Monitors; 0: Dpi
+    int32_t Dpi = DefaultDpi;     // --dpi
     uint64_t Seed = 0;
     int64_t Frames = 0;
     int32_t FlyCount = 3;
@@ -79,7 +82,9 @@ struct TSimParseResult {
     std::string Error;  // one line, when not Ok
 };
 
-// The monitors the run covers: those of --monitors, or one of Screen.
+// The monitors the run covers: those of --monitors, or one of Screen (Options.Screen when not
+// given), at their DPIs.
+TMonitorLayout SimMonitorLayout(const TSimOptions& Options, TSize Screen);
 TMonitorLayout SimMonitorLayout(const TSimOptions& Options);
 
 // Arguments without the program name.

@@ -47,12 +47,40 @@ inline TBytes FlyPictureBMP(int Seed) {
     return MakeBMP(file);
 }
 
-// The saver's archive under Folder, with a picture for every fly entry; its name as the
-// textures are given it.
-inline std::string WriteFlyArchive(const std::filesystem::path& Folder) {
+// The 2x entries, in the same order.
+inline constexpr const char* LargeFlyEntries[] = {"fly_stop_R_2x.bmp", "fly_stop_L_2x.bmp",
+                                                  "fly_go_R_2x.bmp",   "fly_go_L_2x.bmp",
+                                                  "fly_come_R_2x.bmp", "fly_come_L_2x.bmp"};
+
+// The same fly drawn for twice the pixels, 74 x 58: its green runs from 140 up, where the 1x
+// picture's stays below 130, so a frame tells which picture it shows.
+inline TBytes LargeFlyPictureBMP(int Seed) {
+    TBMPFile file;
+    file.Width = 74;
+    file.Height = 58;
+    for (int y = 0; y < file.Height; ++y) {
+        for (int x = 0; x < file.Width; ++x) {
+            const int dx = x - 36;
+            const int dy = y - 28;
+            const bool body = dx * dx * 4 + dy * dy * 9 < 3600;
+            file.Pixels.push_back(body ? static_cast<std::uint8_t>(10 * Seed + x) : 0xFF);
+            file.Pixels.push_back(body ? static_cast<std::uint8_t>(140 + y) : 0xFF);
+            file.Pixels.push_back(body ? static_cast<std::uint8_t>(200 - 20 * Seed) : 0xFF);
+        }
+    }
+    return MakeBMP(file);
+}
+
+// The saver's archive under Folder, with a picture for every fly entry (and, WithLarge, a 2x
+// picture for each after them, as the built archive has); its name as the textures are given
+// it.
+inline std::string WriteFlyArchive(const std::filesystem::path& Folder, bool WithLarge = false) {
     std::vector<TQDAItem> items;
     for (std::size_t i = 0; i < std::size(FlyEntries); ++i) {
         items.push_back({FlyEntries[i], FlyPictureBMP(static_cast<int>(i))});
+    }
+    for (std::size_t i = 0; WithLarge && i < std::size(LargeFlyEntries); ++i) {
+        items.push_back({LargeFlyEntries[i], LargeFlyPictureBMP(static_cast<int>(i))});
     }
     std::filesystem::create_directories(Folder / "PikoraData");
     const std::filesystem::path archive = Folder / "PikoraData" / "Pikora.qda";

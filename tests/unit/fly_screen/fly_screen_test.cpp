@@ -92,7 +92,7 @@ class TFlyScreenTest : public TDGSoftDeviceTest {
         const std::filesystem::path& program = Program_;
         const std::filesystem::path data = Scratch_.Path() / "data";
         if (WithArchive) {
-            WriteFlyArchive(program);
+            WriteFlyArchive(program, LargePictures_);
         }
         WriteSettings(data, Setup.Settings);
         if (!Setup.Password.empty()) {
@@ -154,6 +154,8 @@ class TFlyScreenTest : public TDGSoftDeviceTest {
     std::unique_ptr<TWorld> world_;
     // Set before Start for a run over these monitors instead of one 320 x 240 screen.
     std::optional<TMonitorLayout> Layout_;
+    // Set before Start for an archive with the 2x pictures too.
+    bool LargePictures_ = false;
 };
 
 // A landed fly of each picture at 1:1, side by side, so a frame shows each picture as it is.
@@ -170,6 +172,20 @@ void LandOneOfEach(TFlySwarm& Swarm) {
 std::uint32_t FlyBody(int Seed, int X, int Y) {
     return static_cast<std::uint32_t>((200 - 20 * Seed) << 16 | (40 + 3 * Y) << 8 |
                                       ((10 * Seed + X) & 0xFF));
+}
+
+// The same of its 2x picture, and whether (X, Y) is on its body.
+std::uint32_t LargeFlyBody(int Seed, int X, int Y) {
+    return static_cast<std::uint32_t>((200 - 20 * Seed) << 16 | (140 + Y) << 8 |
+                                      ((10 * Seed + X) & 0xFF));
+}
+bool OnLargeFlyBody(int X, int Y) {
+    return (X - 36) * (X - 36) * 4 + (Y - 28) * (Y - 28) * 9 < 3600;
+}
+
+// A colour's green: the 1x test pictures keep it below 130, the 2x ones from 140 up.
+std::uint32_t Green(std::uint32_t Colour) {
+    return (Colour >> 8) & 0xFF;
 }
 
 TEST_F(TFlyScreenTest, AMissingArchiveEndsTheRunAndTheLogSaysWhy) {
@@ -801,3 +817,136 @@ TEST_F(TFlyScreenTest, AKeyPressedInsideAFrameEndsTheRunAndTheFrameIsStillPresen
 }
 
 }  // namespace
+
+// The saver at 100, 150 and 200 %: the banner's letters written at the scaled size and drawn
+// 1:1, its panel and pace scaled; a fly drawn at its monitor's scale from the 2x picture, texel
+// for pixel at 200 %.
+TEST_F(TFlyScreenTest, AtEachScaleTheBannerAndTheFliesAreDrawnAtThatScale) {
+    std::int32_t height96 = 0;
+    std::int32_t width96 = 0;
+    const std::uint32_t middle = ScreenHeight / 2;
+    for (const std::int32_t dpi : {96, 144, 192}) {
+        SCOPED_TRACE(dpi);
+        LargePictures_ = true;
+        Layout_.emplace(TSize{ScreenWidth, ScreenHeight}, dpi);
+        TFlyScreen& screen = Start(Banner("Hi"));
+        const TBannerPiece& piece = screen.Banner()->Pieces()[0];
+        const auto height = static_cast<std::int32_t>(piece.Text->Height);
+        const std::int32_t width = screen.Banner()->Width();
+        if (dpi == 96) {
+            height96 = height;
+            width96 = width;
+        }
+        EXPECT_NEAR(height, height96 * dpi / 96.0, 1.0);
+        EXPECT_NEAR(width, width96 * dpi / 96.0, 3.0);
+
+        // 3 pixels a frame at 96 DPI: 4.5 at 150 %, 6 at 200 %.
+        for (int frame = 1; frame <= 10; ++frame) {
+            screen.RenderFrame();
+        }
+        EXPECT_EQ(screen.BannerX(), 320 - 30 * dpi / 96);
+        // Once well in, its panel (right of the letters, the margin's columns) fills exactly
+        // its picture's rows below the middle line: drawn 1:1, not stretched.
+        while (screen.BannerX() > 100) {
+            screen.RenderFrame();
+        }
+        // The next frame draws it where it is now.
+        const auto drawnAt = static_cast<std::uint32_t>(screen.BannerX());
+        screen.RenderFrame();
+        const std::uint32_t x = drawnAt + static_cast<std::uint32_t>(width) - 2;
+        for (std::uint32_t y = middle - 2; y < middle + static_cast<std::uint32_t>(height) + 2;
+             ++y) {
+            const bool inBand = y >= middle && y < middle + static_cast<std::uint32_t>(height);
+            EXPECT_EQ(Shown(x, y) != DesktopAt(x, y), inBand) << x << ", " << y;
+        }
+
+        TFlySwarm& swarm = screen.Flies();
+        EXPECT_EQ(swarm.Pictures()[fiStopR], (TSize{37, 29})) << "the rules see the 1x sizes";
+        EXPECT_EQ(screen.LargeTexture(fiStopR) != nullptr, dpi > 96);
+        swarm.SetFlyCount(1);
+        swarm.Flies[0] = TFlyRec{
+            10,      20,       ScaleToDpi(37, dpi), ScaleToDpi(29, dpi), 0, 0, 0, 0, 0, 0, 0, 0, 0,
+            fiStopR, flyLanded};
+        swarm.FlyDpi[0] = dpi;
+        screen.RenderFrame();
+        if (dpi == 96) {
+            EXPECT_EQ(Shown(10 + 18, 20 + 14), FlyBody(0, 18, 14));
+        } else if (dpi == 192) {
+            for (int y = 0; y < 58; ++y) {
+                for (int x = 0; x < 74; ++x) {
+                    const auto sx = static_cast<std::uint32_t>(10 + x);
+                    const auto sy = static_cast<std::uint32_t>(20 + y);
+                    ASSERT_EQ(Shown(sx, sy),
+                              OnLargeFlyBody(x, y) ? LargeFlyBody(0, x, y) : DesktopAt(sx, sy))
+                        << x << ", " << y;
+                }
+            }
+        } else {
+            // Filtered from the 2x picture.
+            EXPECT_GE(Green(Shown(10 + 28, 20 + 22)), 140u);
+        }
+        world_.reset();
+    }
+}
+
+// A 2x picture that is missing or damaged costs sharpness only: its fly is drawn from the 1x
+// picture, stretched, the log says which picture and why, and the run goes on.
+TEST_F(TFlyScreenTest, AMissingOrDamagedLargePictureFallsBackToTheSmallOneStretched) {
+    const struct {
+        const char* Name;
+        bool AllMissing;
+        TBytes StopR;  // fly_stop_R_2x.bmp's bytes
+    } cases[] = {
+        {"no 2x pictures", true, {}},
+        {"rows cut short", false,
+         [] {
+             TBytes bytes = LargeFlyPictureBMP(0);
+             bytes.resize(400);
+             return bytes;
+         }()},
+        {"the 1x picture's size", false, FlyPictureBMP(0)},
+        {"not a picture", false, TBytes{'n', 'o', 't', ' ', 'a', ' ', 'B', 'M', 'P'}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<TQDAItem> items;
+        for (std::size_t i = 0; i < std::size(FlyEntries); ++i) {
+            items.push_back({FlyEntries[i], FlyPictureBMP(static_cast<int>(i))});
+        }
+        for (std::size_t i = 0; !c.AllMissing && i < std::size(LargeFlyEntries); ++i) {
+            items.push_back(
+                {LargeFlyEntries[i], i == 0 ? c.StopR : LargeFlyPictureBMP(static_cast<int>(i))});
+        }
+        std::filesystem::create_directories(Program_ / "PikoraData");
+        QDASaveFile(Program_ / "PikoraData" / "Pikora.qda", QDABuildArchive(items, false));
+        Layout_.emplace(TSize{ScreenWidth, ScreenHeight}, 192);
+        const std::size_t linesBefore = LogLines().size();
+        TFlyScreen& screen = Start(NoBanner(), false, DefaultDGDebugOption);
+
+        EXPECT_EQ(screen.LargeTexture(fiStopR), nullptr);
+        EXPECT_EQ(screen.LargeTexture(fiStopL) != nullptr, !c.AllMissing);
+        std::vector<std::string> fallbacks;
+        const std::vector<std::string> lines = LogLines();
+        for (std::size_t i = linesBefore; i < lines.size(); ++i) {
+            const std::string text = Utf8FromCp932(lines[i]);
+            if (text.find("1倍の絵を引き伸ばして使います") != std::string::npos) {
+                fallbacks.push_back(text);
+            }
+        }
+        ASSERT_EQ(fallbacks.size(), c.AllMissing ? 6u : 1u);
+        EXPECT_NE(fallbacks[0].find("2倍の絵 fly_stop_R_2x.bmp を使えません"), std::string::npos)
+            << fallbacks[0];
+
+        // The fly still shows, from its 1x picture at twice the size.
+        TFlySwarm& swarm = screen.Flies();
+        swarm.SetFlyCount(1);
+        swarm.Flies[0] = TFlyRec{10, 20, 74, 58, 0, 0, 0, 0, 0, 0, 0, 0, 0, fiStopR, flyLanded};
+        swarm.FlyDpi[0] = 192;
+        screen.RenderFrame();
+        const std::uint32_t centre = Shown(10 + 37, 20 + 29);
+        EXPECT_NE(centre, DesktopAt(10 + 37, 20 + 29));
+        EXPECT_LT(Green(centre), 130u);
+        EXPECT_NEAR(static_cast<double>(Green(centre)), 40 + 3 * 14.5, 3.0);
+        world_.reset();
+    }
+}
