@@ -24,6 +24,7 @@
 #include <system_error>
 #include <vector>
 
+#include "large_block_reuse.h"
 #include "x11_display.h"
 #include "x11_image.h"
 #include "x11_run.h"
@@ -237,6 +238,8 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--bare-loop") == 0) {
         return BareLoop(std::atoi(argv[2]));
     }
+    // As pikora's own start does.
+    KeepLargeBlocksForReuse();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -15,6 +15,8 @@ class TMemoryStream {
     std::size_t Size() const { return Bytes_.size(); }
     // New bytes are zero. A position beyond the new end moves to it.
     void SetSize(std::size_t Size);
+    // Room for Capacity bytes in all before the stream must grow again; the size stays.
+    void Reserve(std::size_t Capacity) { Bytes_.reserve(Capacity); }
 
     std::size_t Position() const { return Position_; }
     // Any position is allowed; beyond the end, reads return nothing and a write first fills

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dg_check_result.h"
+#include "large_block_reuse.h"
 #include "pikora_command_line.h"
 #include "program_folder.h"
 #include "text_conversion.h"
@@ -24,6 +25,7 @@ void SayWhy(std::string_view Why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepLargeBlocksForReuse();
     const TPikoraParseResult parsed = ParsePikoraOptions(
         std::vector<std::string>(argv + 1, argv + argc), std::getenv("XSCREENSAVER_WINDOW"));
     if (!parsed.Ok) {

@@ -5,6 +5,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#include "byte_order.h"
+#include "dg_bmp_header.h"
 
 namespace {
 
@@ -135,6 +139,21 @@ void TX11Image::PutInto(Window Into, GC Context) {
         XPutImage(Display_.Get(), Into, Context, Image_, 0, 0, 0, 0, Width_, Height_);
     }
     XSync(Display_.Get(), False);
+}
+
+void TX11Image::SaveBMP(TMemoryStream& S) const {
+    WriteBMP32Header(S, Width_, Height_);
+    const std::size_t rowBytes = std::size_t{Width_} * 4;
+    ReserveAhead(S, rowBytes * Height_);
+    std::vector<D3DCOLOR> colours(Width_);
+    std::vector<std::uint8_t> bytes(rowBytes);
+    for (std::uint32_t row = Height_; row-- > 0;) {
+        GetRow(row, colours.data());
+        for (std::uint32_t x = 0; x < Width_; ++x) {
+            WriteLittle32(bytes.data() + std::size_t{x} * 4, colours[x]);
+        }
+        S.Write(bytes.data(), rowBytes);
+    }
 }
 
 void TX11Image::GetRow(std::uint32_t Y, D3DCOLOR* Colours) const {

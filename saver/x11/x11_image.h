@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "d3d9_api.h"
+#include "memory_stream.h"
 #include "x11_display.h"
 
 class TX11Image {
@@ -31,6 +32,8 @@ class TX11Image {
     // written again only then).
     void PutInto(Window Into, GC Context);
 
+    // The picture as a 32-bit BMP file, bottom row first, every pixel opaque.
+    void SaveBMP(TMemoryStream& S) const;
     // Row Y as opaque colours, Width() of them.
     void GetRow(std::uint32_t Y, D3DCOLOR* Colours) const;
     // Row Y from Count colours: bytes as X8R8G8B8 keeps them.

@@ -130,7 +130,10 @@ std::unique_ptr<IDGBitmap> TX11SaverWindow::CaptureScreen() {
     const auto rootWidth = static_cast<std::uint32_t>(root.width);
     const auto rootHeight = static_cast<std::uint32_t>(root.height);
     if (FullScreen_) {
-        return PictureOf(Display_.Root(), Left_, Top_, Width_, Height_);
+        // The picture straight from the server's pixels to the file a texture reads.
+        auto picture = std::make_unique<TX11ScreenPicture>(Display_, Width_, Height_);
+        picture->Image().GetFrom(Display_.Root(), Left_, Top_);
+        return picture;
     }
     std::unique_ptr<TDGMemoryBitmap> whole =
         PictureOf(Display_.Root(), 0, 0, rootWidth, rootHeight);

@@ -18,6 +18,18 @@
 #include "x11_display.h"
 #include "x11_image.h"
 
+// A picture of the screen as X gave it, written out as a BMP when a texture takes it.
+class TX11ScreenPicture final : public IDGBitmap {
+  public:
+    TX11ScreenPicture(TX11Display& Connection, std::uint32_t Width, std::uint32_t Height)
+        : Image_(Connection, Width, Height) {}
+    TX11Image& Image() { return Image_; }
+    void SaveToStream(TMemoryStream& S) const override { Image_.SaveBMP(S); }
+
+  private:
+    TX11Image Image_;
+};
+
 class TX11SaverWindow final : public IFlyScreenWindow, public ISoftFrameSink {
   public:
     // Throws TPikoraFailure when the window to draw into does not exist.

@@ -1,5 +1,6 @@
 #include "dg_bmp_header.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -43,6 +44,10 @@ std::uint64_t BMPPixelsEnd(const TDGBMPHeader& Header) {
         return Never;
     }
     return before + row * rows;
+}
+
+void ReserveAhead(TMemoryStream& S, std::size_t Bytes) {
+    S.Reserve(std::max(S.Size(), S.Position() + Bytes));
 }
 
 void WriteLittleEndian(TMemoryStream& S, std::uint32_t Value, int Bytes) {

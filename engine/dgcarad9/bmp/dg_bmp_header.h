@@ -52,5 +52,9 @@ std::uint64_t BMPPixelsEnd(const TDGBMPHeader& Header);
 // follow.
 void WriteBMP32Header(TMemoryStream& S, std::uint32_t Width, std::uint32_t Height);
 
+// Makes room in S for Bytes more bytes from its position on, at once: a picture written row by
+// row then grows the stream once, not once a row.
+void ReserveAhead(TMemoryStream& S, std::size_t Bytes);
+
 // Writes Value as Bytes (1 to 4) bytes, least significant first.
 void WriteLittleEndian(TMemoryStream& S, std::uint32_t Value, int Bytes);

@@ -319,12 +319,22 @@ void TDGTexture::SaveBMPToStream(TMemoryStream& S) {
         return;
     }
     const auto* bits = static_cast<const std::uint8_t*>(lock.pBits);
+    const std::size_t rowBytes = std::size_t{Width} * 4;
+    ReserveAhead(S, rowBytes * Height);
+    std::vector<std::uint8_t> bytes(rowBytes);
     for (std::uint32_t row = Height; row-- > 0;) {
         const std::uint8_t* at = bits + static_cast<std::ptrdiff_t>(row) * lock.Pitch;
+        if (Format == D3DFMT_A8R8G8B8) {
+            // The texels are already the file's bytes: blue, green, red, alpha.
+            S.Write(at, rowBytes);
+            continue;
+        }
         for (std::uint32_t x = 0; x < Width; ++x) {
-            WriteLittleEndian(S, UnpackColor(ReadLittleN(at, BytesPerPixel), Format), 4);
+            WriteLittle32(bytes.data() + std::size_t{x} * 4,
+                          UnpackColor(ReadLittleN(at, BytesPerPixel), Format));
             at += BytesPerPixel;
         }
+        S.Write(bytes.data(), rowBytes);
     }
     UnlockRect();
 }
