@@ -47,6 +47,23 @@ def differing_box(shot, desktop, area):
     return (min(xs), min(ys), max(xs) + 1, max(ys) + 1) if xs else None
 
 
+def still_unlike(shot, previous, desktop, area):
+    """How many pixels of `area` differ from `desktop` and are the same in `shot` and in the
+    screenshot before it, `previous`: a landed fly's, not a flying one's, which moves on."""
+    left, top, right, bottom = area
+    count = 0
+    for y in range(top, bottom):
+        start = (y * shot.width + left) * 3
+        end = start + (right - left) * 3
+        row, before, under = shot.pixels[start:end], previous.pixels[start:end], \
+            desktop.pixels[start:end]
+        if row == under:
+            continue
+        count += sum(1 for x in range(0, end - start, 3)
+                     if row[x:x + 3] != under[x:x + 3] and row[x:x + 3] == before[x:x + 3])
+    return count
+
+
 class TwoMonitorsTest(unittest.TestCase):
     artifacts = harness.ARTIFACTS / "two-monitors"
 
@@ -75,7 +92,7 @@ class TwoMonitorsTest(unittest.TestCase):
         data.mkdir(parents=True, exist_ok=True)
         self.addCleanup(shutil.rmtree, data.parent, ignore_errors=True)
         (data / "Settei.ini").write_bytes(
-            "[FlyCount]\r\nValue=5\r\n[Dengon]\r\nUse=1\r\nText=ハエがとまったら\r\n"
+            "[FlyCount]\r\nValue=15\r\n[Dengon]\r\nUse=1\r\nText=ハエがとまったら\r\n"
             .encode("cp932"))
         self.show_desktop(session, primary, second)
         session.move_mouse(primary[0] + primary[2] - 1, primary[1] + primary[3] - 1)
@@ -103,16 +120,18 @@ class TwoMonitorsTest(unittest.TestCase):
         self.assertIsNotNone(differing_box(start, desktop, (left, middle, right, middle + 24)),
                              "no banner on the primary")
 
-        # A fly that stays put on the second monitor for two screenshots has landed there.
-        landed, previous = None, None
+        # A fly lands on a monitor drawn by area: on the second (38 % of the area) for about one
+        # landing in three. Fifteen flies make a landing there all but certain within the minute,
+        # while others cross it on their way; a landed fly is what stays put between two
+        # screenshots.
+        landed, previous = False, start
         started = time.monotonic()
-        while landed is None and time.monotonic() - started < 60:
+        while not landed and time.monotonic() - started < 60:
             time.sleep(0.5)
-            box = differing_box(session.screenshot(), desktop, rect(second))
-            if box is not None and box == previous:
-                landed = box
-            previous = box
-        self.assertIsNotNone(landed, "no fly landed on the second monitor within 60 s")
+            shot = session.screenshot()
+            landed = still_unlike(shot, previous, desktop, rect(second)) >= 300
+            previous = shot
+        self.assertTrue(landed, "no fly landed on the second monitor within 60 s")
         session.screenshot("landed")
         self.assertIsNone(saver.poll(), "the saver ended by itself")
 
