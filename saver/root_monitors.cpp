@@ -3,15 +3,11 @@
 #include <algorithm>
 
 TRootMonitors MonitorsInRoot(const std::vector<TRect>& Monitors, int Primary, TSize Root) {
-    const auto sameRect = [](const TRect& A, const TRect& B) {
-        return A.Left == B.Left && A.Top == B.Top && A.Right == B.Right && A.Bottom == B.Bottom;
-    };
     std::vector<TRect> distinct;
     int primary = -1;
     for (std::size_t i = 0; i < Monitors.size(); ++i) {
         const TRect& monitor = Monitors[i];
-        const auto found = std::find_if(distinct.begin(), distinct.end(),
-                                        [&](const TRect& R) { return sameRect(R, monitor); });
+        const auto found = std::find(distinct.begin(), distinct.end(), monitor);
         const auto at = static_cast<int>(found - distinct.begin());
         if (found == distinct.end()) {
             distinct.push_back(monitor);

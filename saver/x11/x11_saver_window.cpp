@@ -125,16 +125,16 @@ std::unique_ptr<IDGBitmap> TX11SaverWindow::CaptureScreen() {
         }
     }
     // The root window: the whole screen, or stretched to a module's window of another size.
-    XWindowAttributes root{};
-    XGetWindowAttributes(display, Display_.Root(), &root);
-    const auto rootWidth = static_cast<std::uint32_t>(root.width);
-    const auto rootHeight = static_cast<std::uint32_t>(root.height);
     if (FullScreen_) {
         // The picture straight from the server's pixels to the file a texture reads.
         auto picture = std::make_unique<TX11ScreenPicture>(Display_, Width_, Height_);
         picture->Image().GetFrom(Display_.Root(), Left_, Top_);
         return picture;
     }
+    XWindowAttributes root{};
+    XGetWindowAttributes(display, Display_.Root(), &root);
+    const auto rootWidth = static_cast<std::uint32_t>(root.width);
+    const auto rootHeight = static_cast<std::uint32_t>(root.height);
     std::unique_ptr<TDGMemoryBitmap> whole =
         PictureOf(Display_.Root(), 0, 0, rootWidth, rootHeight);
     if (rootWidth == Width_ && rootHeight == Height_) {

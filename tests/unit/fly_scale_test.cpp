@@ -31,6 +31,22 @@ class TRecordingRandom final : public IRandom {
     TRandomGenerator Random_;
 };
 
+// Runs Swarm for Frames frames of 25 ms and hands OnFly each fly's record before and after
+// the frame, with its index.
+template <typename TOnFly>
+void RunFrames(TFlySwarm& Swarm, TScriptedClock& Clock, int Frames, TOnFly&& OnFly) {
+    std::vector<TFlyRec> before = Swarm.Flies;
+    for (int frame = 0; frame < Frames; ++frame) {
+        Clock.Time += 25;
+        Swarm.ChaseFlies();
+        Swarm.UpdateFlies();
+        for (size_t i = 0; i < Swarm.Flies.size(); ++i) {
+            OnFly(i, before[i], Swarm.Flies[i]);
+        }
+        before = Swarm.Flies;
+    }
+}
+
 // One fly's landing, and the way it takes off, as the rules set them.
 struct TLanding {
     TFlyRec Arrival;  // the record in the frame it starts to arrive
@@ -53,23 +69,15 @@ std::vector<TLanding> Landings(int32_t Dpi, std::vector<std::pair<int32_t, int32
     swarm.StartFlyTimers();
     std::vector<TLanding> landings;
     std::vector<TLanding> open(1);
-    std::vector<TFlyRec> before = swarm.Flies;
-    for (int frame = 0; frame < 60000; ++frame) {
-        clock.Time += 25;
-        swarm.ChaseFlies();
-        swarm.UpdateFlies();
-        for (size_t i = 0; i < swarm.Flies.size(); ++i) {
-            const TFlyRec& fly = swarm.Flies[i];
-            if (before[i].State == flyWaiting && fly.State == flyArriving) {
-                open[i] = TLanding{fly, {}, swarm.FlyDpi[i]};
-            }
-            if (before[i].State == flyLanded && fly.State == flyLeaving) {
-                open[i].TakeOff = fly;
-                landings.push_back(open[i]);
-            }
+    RunFrames(swarm, clock, 60000, [&](size_t i, const TFlyRec& Before, const TFlyRec& Fly) {
+        if (Before.State == flyWaiting && Fly.State == flyArriving) {
+            open[i] = TLanding{Fly, {}, swarm.FlyDpi[i]};
         }
-        before = swarm.Flies;
-    }
+        if (Before.State == flyLanded && Fly.State == flyLeaving) {
+            open[i].TakeOff = Fly;
+            landings.push_back(open[i]);
+        }
+    });
     Draws = std::move(random.Draws);
     return landings;
 }
@@ -189,33 +197,25 @@ TEST(FlyScale, OnMonitorsOfTwoScalesEachFlyTakesTheScaleOfTheMonitorItLandsOn) {
     swarm.SetFlyCount(10);
     swarm.StartFlyTimers();
     int landings[2] = {0, 0};
-    std::vector<TFlyRec> before = swarm.Flies;
-    for (int frame = 0; frame < 20000; ++frame) {
-        clock.Time += 25;
-        swarm.ChaseFlies();
-        swarm.UpdateFlies();
-        for (size_t i = 0; i < swarm.Flies.size(); ++i) {
-            const TFlyRec& fly = swarm.Flies[i];
-            if (before[i].State == flyWaiting && fly.State == flyArriving) {
-                const bool onSecond = fly.LandX >= 1024;
-                ++landings[onSecond ? 1 : 0];
-                EXPECT_EQ(swarm.FlyDpi[i], onSecond ? 192 : 96);
-                // 50 to 149 units wide, in that monitor's pixels, and 80 units in from its
-                // left and top edges.
-                const int32_t unit = onSecond ? 2 : 1;
-                EXPECT_GE(fly.LandWidth, 50 * unit);
-                EXPECT_LE(fly.LandWidth, 149 * unit);
-                EXPECT_GE(fly.LandX, (onSecond ? 1024 : 0) + 80 * unit);
-                EXPECT_GE(fly.LandY, 80 * unit);
-                EXPECT_EQ(fly.Width, 200 * unit);
-            }
-            // Given up rectangles lie beyond every candidate, at the largest scale.
-            if (fly.State == flyLeaving) {
-                EXPECT_EQ(fly.LandX, -600);
-            }
+    RunFrames(swarm, clock, 20000, [&](size_t i, const TFlyRec& Before, const TFlyRec& Fly) {
+        if (Before.State == flyWaiting && Fly.State == flyArriving) {
+            const bool onSecond = Fly.LandX >= 1024;
+            ++landings[onSecond ? 1 : 0];
+            EXPECT_EQ(swarm.FlyDpi[i], onSecond ? 192 : 96);
+            // 50 to 149 units wide, in that monitor's pixels, and 80 units in from its
+            // left and top edges.
+            const int32_t unit = onSecond ? 2 : 1;
+            EXPECT_GE(Fly.LandWidth, 50 * unit);
+            EXPECT_LE(Fly.LandWidth, 149 * unit);
+            EXPECT_GE(Fly.LandX, (onSecond ? 1024 : 0) + 80 * unit);
+            EXPECT_GE(Fly.LandY, 80 * unit);
+            EXPECT_EQ(Fly.Width, 200 * unit);
         }
-        before = swarm.Flies;
-    }
+        // Given up rectangles lie beyond every candidate, at the largest scale.
+        if (Fly.State == flyLeaving) {
+            EXPECT_EQ(Fly.LandX, -600);
+        }
+    });
     EXPECT_GT(landings[0], 0);
     EXPECT_GT(landings[1], 0);
 }

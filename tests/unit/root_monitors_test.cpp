@@ -26,10 +26,8 @@ TEST_P(TRootMonitorsTest, LaysOutThePrimaryAtZero) {
     for (std::size_t i = 0; i < c.Laid.size(); ++i) {
         const TRect& got = laid.Layout.Monitors()[i];
         const TRect& want = c.Laid[i];
-        EXPECT_TRUE(got.Left == want.Left && got.Top == want.Top && got.Right == want.Right &&
-                    got.Bottom == want.Bottom)
-            << "monitor " << i << ": " << got.Left << "," << got.Top << "," << got.Right << ","
-            << got.Bottom;
+        EXPECT_TRUE(got == want) << "monitor " << i << ": " << got.Left << "," << got.Top << ","
+                                 << got.Right << "," << got.Bottom;
     }
     EXPECT_EQ(laid.Origin.X, c.Origin.X);
     EXPECT_EQ(laid.Origin.Y, c.Origin.Y);
