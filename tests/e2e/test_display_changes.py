@@ -116,9 +116,11 @@ class DisplayChangesTest(harness.WineTestCase):
         # The virtual display switched to a mode of its own, as a user changing the resolution.
         # Wine 8 here passes no such change on to the programs (traced: no WM_DISPLAYCHANGE
         # reaches any window), so the saver keeps running; if a Wine does pass it on, the saver
-        # ends by itself. Either way it ends cleanly and reports no failure.
-        with harness.WineSession(harness.PREFIX,
-                                 artifacts=harness.ARTIFACTS / self.artifacts) as session:
+        # ends by itself. Either way it ends cleanly and reports no failure. A prefix of its own
+        # gives the session a Wine server and desktop of its own, on the display it changes,
+        # rather than the class's, which another display started.
+        with harness.fresh_prefix() as prefix, \
+                harness.WineSession(prefix, artifacts=harness.ARTIFACTS / self.artifacts) as session:
             saver, log = self.start_saver(session)
             time.sleep(1)
             for command in (
