@@ -1,9 +1,12 @@
 #include "fly_screen.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <limits>
 #include <vector>
 
+#include "changed_areas.h"
 #include "cp932.h"
 #include "dg_debug_log.h"
 #include "dg_pixel_format.h"
@@ -107,7 +110,11 @@ void TFlyScreen::FormCreate(const TFlyScreenFolders& Folders, std::uint64_t Seed
     }
 
     Window_.CoverScreen(Screen_);
-    DG_->SetWindowMode(Screen_.Width, Screen_.Height, {}, 0, D3DSWAPEFFECT_DISCARD,
+    // A window that keeps its picture gets a copying swap chain: the back buffer stays as it
+    // was presented, so a frame may redraw only part of it.
+    ChangesOnly_ = Window_.PresentsChangesOnly();
+    DG_->SetWindowMode(Screen_.Width, Screen_.Height, {}, 0,
+                       ChangesOnly_ ? D3DSWAPEFFECT_COPY : D3DSWAPEFFECT_DISCARD,
                        D3DMULTISAMPLE_NONE, 0);
 
     Scene_ = std::make_unique<TSXScene>(*DG_, "");
@@ -219,9 +226,15 @@ void TFlyScreen::RenderFrame() {
     const HRESULT level = device->TestCooperativeLevel();
     if (level == D3DERR_DEVICENOTRESET) {
         DG_->ResetDevice();
+        WholeFrameNext_ = true;
         return;
     }
     if (level != D3D_OK) {
+        WholeFrameNext_ = true;
+        return;
+    }
+    if (ChangesOnly_) {
+        RenderChanges();
         return;
     }
     device->BeginScene();
@@ -231,9 +244,86 @@ void TFlyScreen::RenderFrame() {
     device->Present(nullptr, nullptr, nullptr, nullptr);
 }
 
+void TFlyScreen::RenderChanges() {
+    IDirect3DDevice9* device = DG_->Device();
+    // Messages first, as a whole frame takes them before its pictures: a key may end the run.
+    Window_.ProcessMessages();
+    std::vector<TRect> moving = MovingBoxes();
+    const TRect window{0, 0, Screen_.Width, Screen_.Height};
+    const std::vector<TRect> changed =
+        WholeFrameNext_ ? std::vector<TRect>{window} : ChangedAreas(LastMoving_, moving, window);
+    device->BeginScene();
+    device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    for (const TRect& area : changed) {
+        const RECT scissor{area.Left, area.Top, area.Right, area.Bottom};
+        device->SetScissorRect(&scissor);
+        Scene_->Clear(D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+        DrawPictures();
+        Scene_->Render();
+    }
+    device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+    if (UseDengon_) {
+        MoveBanner();
+    }
+    device->EndScene();
+
+    // The dirty region: a header and the rectangles after it, as the system lays a region out.
+    std::vector<std::uint8_t> region(offsetof(RGNDATA, Buffer) + changed.size() * sizeof(RECT));
+    RGNDATAHEADER header{};
+    header.dwSize = sizeof(RGNDATAHEADER);
+    header.iType = RDH_RECTANGLES;
+    header.nCount = static_cast<DWORD>(changed.size());
+    header.nRgnSize = static_cast<DWORD>(changed.size() * sizeof(RECT));
+    header.rcBound = RECT{0, 0, Screen_.Width, Screen_.Height};
+    std::memcpy(region.data(), &header, sizeof header);
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        const RECT r{changed[i].Left, changed[i].Top, changed[i].Right, changed[i].Bottom};
+        std::memcpy(region.data() + offsetof(RGNDATA, Buffer) + i * sizeof(RECT), &r, sizeof r);
+    }
+    const HRESULT shown =
+        device->Present(nullptr, nullptr, nullptr, reinterpret_cast<const RGNDATA*>(region.data()));
+    LastMoving_ = std::move(moving);
+    WholeFrameNext_ = FAILED(shown);
+}
+
+std::vector<TRect> TFlyScreen::MovingBoxes() const {
+    std::vector<TRect> boxes;
+    const auto inWindow = [this](const TRect& Box) {
+        const TPoint at = Monitors_->ToWindow({Box.Left, Box.Top});
+        return TRect{at.X, at.Y, at.X + (Box.Right - Box.Left), at.Y + (Box.Bottom - Box.Top)};
+    };
+    if (UseDengon_) {
+        const TRect& primary = Monitors_->Primary();
+        const std::int32_t top = primary.Top + (primary.Bottom - primary.Top) / 2;
+        const TRect clip = BannerClip();
+        for (const TBannerPiece& piece : Banner_->Pieces()) {
+            for (const TDGTexture* picture : {piece.Panel.get(), piece.Text.get()}) {
+                const std::int32_t left = BannerX_ + piece.Left;
+                boxes.push_back(inWindow(TRect{
+                    std::max(left, clip.Left), std::max(top, clip.Top),
+                    std::min(left + static_cast<std::int32_t>(picture->Width), clip.Right),
+                    std::min(top + static_cast<std::int32_t>(picture->Height), clip.Bottom)}));
+            }
+        }
+    }
+    for (const TFlyRec& fly : Flies_->Flies) {
+        if (fly.State > 0 && fly.Image != fiNone) {
+            boxes.push_back(inWindow(TRect{fly.X, fly.Y, fly.X + fly.Width, fly.Y + fly.Height}));
+        }
+    }
+    return boxes;
+}
+
 void TFlyScreen::DrawScene() {
     Scene_->Clear(D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
     Window_.ProcessMessages();
+    DrawPictures();
+    if (UseDengon_) {
+        MoveBanner();
+    }
+}
+
+void TFlyScreen::DrawPictures() {
     for (const TDesktopPiece& piece : Desktop_->Pieces()) {
         DrawImage(*piece.Texture, Monitors_->Bounds().Left + piece.Left,
                   Monitors_->Bounds().Top + piece.Top, PictureColour);
@@ -263,6 +353,10 @@ void TFlyScreen::DrawBanner() {
         DrawImageClipped(*piece.Panel, BannerX_ + piece.Left, top, clip, BannerPanelColour);
         DrawImageClipped(*piece.Text, BannerX_ + piece.Left, top, clip, BannerTextColour);
     }
+}
+
+void TFlyScreen::MoveBanner() {
+    const TRect& primary = Monitors_->Primary();
     BannerTravel_ += std::int64_t{BannerStep} * Monitors_->PrimaryDpi();
     BannerX_ = primary.Right - static_cast<std::int32_t>(BannerTravel_ / DefaultDpi);
     // The whole line's right edge: at most one copy is ever on the screen.

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "banner_strip.h"
 #include "desktop_picture.h"
@@ -49,6 +50,10 @@ class IFlyScreenWindow {
     virtual void ProcessMessages() = 0;
     // Closes the window; the run ends once the frame in progress is finished.
     virtual void Close() = 0;
+    // Whether the window keeps the picture last presented, so that a frame need only draw and
+    // present the areas that changed (a copying swap chain and a dirty region). A window that
+    // takes whole frames, as the Windows saver's does, says no.
+    virtual bool PresentsChangesOnly() const { return false; }
 };
 
 // Where the saver's files are.
@@ -93,6 +98,7 @@ class TFlyScreen {
     // is drawn and presented.
     void RunFrame();
     void RenderFrame();
+    // The whole frame: the clear, the messages waiting, the pictures, and the banner moved on.
     void DrawScene();
     void DrawImage(TDGTexture& Texture, std::int32_t X, std::int32_t Y, D3DCOLOR Colour);
     void DrawImageSized(TDGTexture& Texture, std::int32_t X, std::int32_t Y, std::int32_t W,
@@ -152,8 +158,17 @@ class TFlyScreen {
     // The 2x pictures, for monitors above 100 %; each one that cannot be used stays null.
     void LoadLargeFlyImages();
     TDGTexture& TextureOf(TFlyImage Image);
+    // Queues the desktop, the banner where it is now and the flies, in their order.
+    void DrawPictures();
     void DrawBanner();
+    // The banner a step further on, wrapping round once its whole line has gone past the left.
+    void MoveBanner();
     void DrawFly(const TFlyRec& Fly, std::int32_t Dpi);
+    // A frame that draws and presents only what changed since the frame before: each area
+    // drawn whole under the scissor rectangle, so its pixels are those of a whole frame.
+    void RenderChanges();
+    // Where the moving pictures are drawn this frame, in the window's coordinates.
+    std::vector<TRect> MovingBoxes() const;
 
     IFlyScreenWindow& Window_;
     IClock& Clock_;
@@ -177,4 +192,10 @@ class TFlyScreen {
     std::string TypedKeys_;
     std::optional<TRandomGenerator> Random_;
     std::optional<TFlySwarm> Flies_;
+    // Drawing only what changed (the window keeps its picture): the moving pictures' boxes of
+    // the frame last presented, and whether the next frame must be whole (the first, and any
+    // after the device was reset or a present failed).
+    bool ChangesOnly_ = false;
+    std::vector<TRect> LastMoving_;
+    bool WholeFrameNext_ = true;
 };

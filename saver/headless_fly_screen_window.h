@@ -36,10 +36,13 @@ class THeadlessFlyScreenWindow final : public IFlyScreenWindow {
         }
     }
     void Close() override { ++Closes; }
+    bool PresentsChangesOnly() const override { return ChangesOnly; }
 
     int Captures = 0;
     int Closes = 0;
     TSize Covered{};
+    // Set before the set-up: a window that keeps its picture, presented only what changed.
+    bool ChangesOnly = false;
     std::function<void()> OnMessages;
 
   private:

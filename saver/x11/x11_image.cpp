@@ -133,10 +133,24 @@ void TX11Image::GetFrom(Drawable From, int X, int Y) {
 }
 
 void TX11Image::PutInto(Window Into, GC Context) {
-    if (Shared_) {
-        XShmPutImage(Display_.Get(), Into, Context, Image_, 0, 0, 0, 0, Width_, Height_, False);
-    } else {
-        XPutImage(Display_.Get(), Into, Context, Image_, 0, 0, 0, 0, Width_, Height_);
+    const RECT whole{0, 0, static_cast<LONG>(Width_), static_cast<LONG>(Height_)};
+    PutAreas(Into, Context, std::span<const RECT>(&whole, 1));
+}
+
+void TX11Image::PutAreas(Window Into, GC Context, std::span<const RECT> Areas) {
+    if (Areas.empty()) {
+        return;
+    }
+    for (const RECT& area : Areas) {
+        const auto width = static_cast<unsigned>(area.right - area.left);
+        const auto height = static_cast<unsigned>(area.bottom - area.top);
+        const auto x = static_cast<int>(area.left);
+        const auto y = static_cast<int>(area.top);
+        if (Shared_) {
+            XShmPutImage(Display_.Get(), Into, Context, Image_, x, y, x, y, width, height, False);
+        } else {
+            XPutImage(Display_.Get(), Into, Context, Image_, x, y, x, y, width, height);
+        }
     }
     XSync(Display_.Get(), False);
 }
@@ -174,10 +188,11 @@ void TX11Image::GetRow(std::uint32_t Y, D3DCOLOR* Colours) const {
     }
 }
 
-void TX11Image::SetRow(std::uint32_t Y, const std::uint8_t* X8R8G8B8, std::uint32_t Count) {
+void TX11Image::SetPixels(std::uint32_t X, std::uint32_t Y, const std::uint8_t* X8R8G8B8,
+                          std::uint32_t Count) {
     char* row = Image_->data + static_cast<std::ptrdiff_t>(Y) * Image_->bytes_per_line;
     if (SameAsX8R8G8B8_) {
-        std::memcpy(row, X8R8G8B8, std::size_t{Count} * 4);
+        std::memcpy(row + std::size_t{X} * 4, X8R8G8B8, std::size_t{Count} * 4);
         return;
     }
     const auto narrow = [](std::uint32_t Value, const TChannel& C) {
@@ -186,7 +201,7 @@ void TX11Image::SetRow(std::uint32_t Y, const std::uint8_t* X8R8G8B8, std::uint3
     };
     for (std::uint32_t x = 0; x < Count; ++x) {
         const std::uint8_t* p = X8R8G8B8 + std::size_t{x} * 4;
-        XPutPixel(Image_, static_cast<int>(x), static_cast<int>(Y),
+        XPutPixel(Image_, static_cast<int>(X + x), static_cast<int>(Y),
                   narrow(p[2], Red_) | narrow(p[1], Green_) | narrow(p[0], Blue_));
     }
 }

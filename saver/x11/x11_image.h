@@ -8,6 +8,7 @@
 #include <X11/extensions/XShm.h>
 
 #include <cstdint>
+#include <span>
 
 #include "d3d9_api.h"
 #include "memory_stream.h"
@@ -31,13 +32,20 @@ class TX11Image {
     // Into Window at 0,0, and waits until the server has taken the pixels (shared memory may be
     // written again only then).
     void PutInto(Window Into, GC Context);
+    // Only Areas (each inside the picture) into Window at the same places, and waits as PutInto.
+    void PutAreas(Window Into, GC Context, std::span<const RECT> Areas);
 
     // The picture as a 32-bit BMP file, bottom row first, every pixel opaque.
     void SaveBMP(TMemoryStream& S) const;
     // Row Y as opaque colours, Width() of them.
     void GetRow(std::uint32_t Y, D3DCOLOR* Colours) const;
     // Row Y from Count colours: bytes as X8R8G8B8 keeps them.
-    void SetRow(std::uint32_t Y, const std::uint8_t* X8R8G8B8, std::uint32_t Count);
+    void SetRow(std::uint32_t Y, const std::uint8_t* X8R8G8B8, std::uint32_t Count) {
+        SetPixels(0, Y, X8R8G8B8, Count);
+    }
+    // Count pixels of row Y from column X on (all inside the picture), as SetRow sets them.
+    void SetPixels(std::uint32_t X, std::uint32_t Y, const std::uint8_t* X8R8G8B8,
+                   std::uint32_t Count);
 
   private:
     struct TChannel {

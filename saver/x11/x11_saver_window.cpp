@@ -222,6 +222,27 @@ void TX11SaverWindow::PresentFrame(const TSoftSurfaceView& BackBuffer) {
     PutFrame();
 }
 
+void TX11SaverWindow::PresentChanges(const TSoftSurfaceView& BackBuffer,
+                                     std::span<const RECT> Changed) {
+    if (!Frame_ || Frame_->Width() != BackBuffer.Width || Frame_->Height() != BackBuffer.Height) {
+        // No earlier frame of this size to change: the whole frame.
+        PresentFrame(BackBuffer);
+        return;
+    }
+    for (const RECT& area : Changed) {
+        for (auto y = static_cast<std::uint32_t>(area.top);
+             y < static_cast<std::uint32_t>(area.bottom); ++y) {
+            Frame_->SetPixels(static_cast<std::uint32_t>(area.left), y,
+                              BackBuffer.Bits + static_cast<std::ptrdiff_t>(y) * BackBuffer.Pitch +
+                                  static_cast<std::ptrdiff_t>(area.left) * 4,
+                              static_cast<std::uint32_t>(area.right - area.left));
+        }
+    }
+    if (Shown_ && Context_ != nullptr) {
+        Frame_->PutAreas(Target_, Context_, Changed);
+    }
+}
+
 void TX11SaverWindow::PutFrame() {
     if (Shown_ && Frame_ && Context_ != nullptr) {
         Frame_->PutInto(Target_, Context_);

@@ -47,6 +47,10 @@ class TX11SaverWindow final : public IFlyScreenWindow, public ISoftFrameSink {
     void Close() override { Closed_ = true; }
 
     void PresentFrame(const TSoftSurfaceView& BackBuffer) override;
+    void PresentChanges(const TSoftSurfaceView& BackBuffer, std::span<const RECT> Changed) override;
+    // The window keeps what was put into it (and the image what was copied), so a frame need
+    // only put the areas that changed.
+    bool PresentsChangesOnly() const override { return true; }
 
     // Key events go to Screen from now on.
     void Attach(TFlyScreen& Screen) { Screen_ = &Screen; }

@@ -14,6 +14,7 @@ enum TSoftCallKind : std::uint8_t {
     sckSetTexture,            // Index (stage), Object (the texture or null)
     sckSetTransform,          // State, Matrix
     sckSetViewport,           // Viewport
+    sckSetScissorRect,        // Area
     sckSetMaterial,           // Material
     sckSetFVF,                // Value
     sckSetStreamSource,       // Index (stream), Object, Value (offset), Stride

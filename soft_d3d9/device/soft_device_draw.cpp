@@ -83,8 +83,12 @@ HRESULT STDMETHODCALLTYPE TSoftDevice::Clear(DWORD Count, const D3DRECT* pRects,
     }
 
     const D3DVIEWPORT9& v = Stored_.Viewport;
-    const RECT viewport{static_cast<LONG>(v.X), static_cast<LONG>(v.Y),
-                        static_cast<LONG>(v.X + v.Width), static_cast<LONG>(v.Y + v.Height)};
+    RECT viewport{static_cast<LONG>(v.X), static_cast<LONG>(v.Y), static_cast<LONG>(v.X + v.Width),
+                  static_cast<LONG>(v.Y + v.Height)};
+    // The scissor test limits a clear as it limits a draw.
+    if (Stored_.RenderStates[D3DRS_SCISSORTESTENABLE] != FALSE) {
+        viewport = Intersect(viewport, Stored_.Scissor);
+    }
     const TSoftSurfaceView& target = BackBuffers_.front()->View();
     const auto clearArea = [&](const RECT& Area) {
         if ((Flags & D3DCLEAR_TARGET) != 0) {

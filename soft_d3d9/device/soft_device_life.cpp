@@ -1,5 +1,10 @@
 // The device's life: its swap chain, loss and reset, and Present.
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
 #include "soft_device.h"
 #include "soft_direct3d.h"
 #include "soft_format_info.h"
@@ -110,19 +115,43 @@ HRESULT STDMETHODCALLTYPE TSoftDevice::Reset(D3DPRESENT_PARAMETERS* pPresentatio
 }
 
 HRESULT STDMETHODCALLTYPE TSoftDevice::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND,
-                                               const RGNDATA*) {
+                                               const RGNDATA* pDirtyRegion) {
     // Only a copying swap chain presents part of its picture.
-    const bool part = pSourceRect != nullptr || pDestRect != nullptr;
+    const bool part = pSourceRect != nullptr || pDestRect != nullptr || pDirtyRegion != nullptr;
     HRESULT result = D3D_OK;
-    if (InScene_ || (part && Parameters_.SwapEffect != D3DSWAPEFFECT_COPY)) {
+    if (InScene_ || (part && Parameters_.SwapEffect != D3DSWAPEFFECT_COPY) ||
+        (pDirtyRegion != nullptr && (pDirtyRegion->rdh.dwSize != sizeof(RGNDATAHEADER) ||
+                                     pDirtyRegion->rdh.iType != RDH_RECTANGLES))) {
         result = D3DERR_INVALIDCALL;
     } else if (Level_ != sclOperational) {
         result = D3DERR_DEVICELOST;
     }
     Record(sckPresent, result);
-    if (result == D3D_OK && FrameSink_ != nullptr) {
-        FrameSink_->PresentFrame(BackBuffers_.front()->View());
+    if (result != D3D_OK || FrameSink_ == nullptr) {
+        return result;
     }
+    const TSoftSurfaceView& frame = BackBuffers_.front()->View();
+    if (pDirtyRegion == nullptr) {
+        FrameSink_->PresentFrame(frame);
+        return result;
+    }
+    // The region's rectangles, each cut to the back buffer; the empty ones left out.
+    const RECT whole{0, 0, static_cast<LONG>(frame.Width), static_cast<LONG>(frame.Height)};
+    std::vector<RECT> changed;
+    changed.reserve(pDirtyRegion->rdh.nCount);
+    for (DWORD i = 0; i < pDirtyRegion->rdh.nCount; ++i) {
+        RECT r;
+        std::memcpy(&r,
+                    reinterpret_cast<const char*>(pDirtyRegion) + offsetof(RGNDATA, Buffer) +
+                        std::size_t{i} * sizeof(RECT),
+                    sizeof r);
+        r = RECT{std::max(r.left, whole.left), std::max(r.top, whole.top),
+                 std::min(r.right, whole.right), std::min(r.bottom, whole.bottom)};
+        if (r.left < r.right && r.top < r.bottom) {
+            changed.push_back(r);
+        }
+    }
+    FrameSink_->PresentChanges(frame, changed);
     return result;
 }
 

@@ -22,6 +22,7 @@ void SoftResetDeviceState(TSoftDeviceState& State, UINT TargetWidth, UINT Target
         m = SoftIdentityMatrix();
     }
     State.Viewport = defaults.Viewport;
+    State.Scissor = defaults.Scissor;
     State.Material = defaults.Material;
     State.FVF = 0;
     for (auto& texture : State.Textures) {
@@ -42,6 +43,7 @@ TSoftPipelineState SoftPipelineStateOf(const TSoftDeviceState& State) {
     const TSoftTexture* texture = State.Textures[0].Get();
     state.Texture0 = texture != nullptr ? &texture->View() : nullptr;
     state.Viewport = State.Viewport;
+    state.Scissor = State.Scissor;
     state.World = State.Transforms[D3DTS_WORLD];
     state.View = State.Transforms[D3DTS_VIEW];
     state.Projection = State.Transforms[D3DTS_PROJECTION];

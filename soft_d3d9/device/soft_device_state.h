@@ -18,6 +18,7 @@ struct TSoftDeviceState {
     DWORD SamplerStates[SoftSamplers][SoftSamplerStateCount] = {};
     D3DMATRIX Transforms[SoftTransformStates] = {};
     D3DVIEWPORT9 Viewport = {};
+    RECT Scissor = {};
     D3DMATERIAL9 Material = {};
     DWORD FVF = 0;
     TSoftBinding<TSoftTexture> Textures[SoftSamplers];

@@ -54,6 +54,35 @@ HRESULT STDMETHODCALLTYPE TSoftDevice::GetViewport(D3DVIEWPORT9* pViewport) {
     return D3D_OK;
 }
 
+HRESULT STDMETHODCALLTYPE TSoftDevice::SetScissorRect(const RECT* pRect) {
+    HRESULT result = D3D_OK;
+    if (pRect == nullptr) {
+        result = D3DERR_INVALIDCALL;
+    } else {
+        // A scissor rectangle may not reach past the render target.
+        const TSoftSurfaceView& target = BackBuffers_.front()->View();
+        const RECT& r = *pRect;
+        if (r.left < 0 || r.top < 0 || r.left > r.right || r.top > r.bottom ||
+            r.right > static_cast<LONG>(target.Width) ||
+            r.bottom > static_cast<LONG>(target.Height)) {
+            result = D3DERR_INVALIDCALL;
+        }
+    }
+    Record(sckSetScissorRect, result, {.Area = pRect != nullptr ? *pRect : RECT{}});
+    if (result == D3D_OK) {
+        Stored_.Scissor = *pRect;
+    }
+    return result;
+}
+
+HRESULT STDMETHODCALLTYPE TSoftDevice::GetScissorRect(RECT* pRect) {
+    if (pRect == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *pRect = Stored_.Scissor;
+    return D3D_OK;
+}
+
 HRESULT STDMETHODCALLTYPE TSoftDevice::SetMaterial(const D3DMATERIAL9* pMaterial) {
     const HRESULT result = pMaterial != nullptr ? D3D_OK : D3DERR_INVALIDCALL;
     Record(sckSetMaterial, result,

@@ -15,6 +15,30 @@ void TSoftMemoryFrameSink::PresentFrame(const TSoftSurfaceView& BackBuffer) {
         std::memcpy(Bytes_.data() + static_cast<std::size_t>(y) * rowBytes,
                     BackBuffer.Bits + static_cast<std::ptrdiff_t>(y) * BackBuffer.Pitch, rowBytes);
     }
+    PixelsCopied_ = std::uint64_t{BackBuffer.Width} * BackBuffer.Height;
+    ++FrameCount_;
+}
+
+void TSoftMemoryFrameSink::PresentChanges(const TSoftSurfaceView& BackBuffer,
+                                          std::span<const RECT> Changed) {
+    if (FrameCount_ == 0 || Width_ != BackBuffer.Width || Height_ != BackBuffer.Height ||
+        Format_ != BackBuffer.Format) {
+        PresentFrame(BackBuffer);
+        return;
+    }
+    const UINT bytes = SoftBytesPerPixel(BackBuffer.Format);
+    PixelsCopied_ = 0;
+    for (const RECT& area : Changed) {
+        const std::size_t width = static_cast<std::size_t>(area.right - area.left);
+        for (LONG y = area.top; y < area.bottom; ++y) {
+            std::memcpy(Bytes_.data() + static_cast<std::size_t>(y) * Pitch_ +
+                            static_cast<std::size_t>(area.left) * bytes,
+                        BackBuffer.Bits + static_cast<std::ptrdiff_t>(y) * BackBuffer.Pitch +
+                            static_cast<std::ptrdiff_t>(area.left) * bytes,
+                        width * bytes);
+        }
+        PixelsCopied_ += width * static_cast<std::uint64_t>(area.bottom - area.top);
+    }
     ++FrameCount_;
 }
 

@@ -3,6 +3,7 @@
 // simulator).
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "soft_raster.h"
@@ -11,15 +12,27 @@ class ISoftFrameSink {
   public:
     // The back buffer as Present found it; the view is valid only during the call.
     virtual void PresentFrame(const TSoftSurfaceView& BackBuffer) = 0;
+    // A copying swap chain presented with a dirty region: only the pixels inside Changed (each
+    // inside the back buffer) differ from the frame before. A sink that keeps no picture of its
+    // own takes the whole frame.
+    virtual void PresentChanges(const TSoftSurfaceView& BackBuffer, std::span<const RECT> Changed) {
+        static_cast<void>(Changed);
+        PresentFrame(BackBuffer);
+    }
 
   protected:
     ~ISoftFrameSink() = default;
 };
 
-// Keeps a copy of the last frame presented, and counts frames.
+// Keeps a copy of the last frame presented, and counts frames. Presented with a dirty region,
+// it copies only the region over its copy, as a window that keeps its picture shows it.
 class TSoftMemoryFrameSink final : public ISoftFrameSink {
   public:
     void PresentFrame(const TSoftSurfaceView& BackBuffer) override;
+    void PresentChanges(const TSoftSurfaceView& BackBuffer, std::span<const RECT> Changed) override;
+
+    // The pixels the last present copied: all of a whole frame's, or its region's.
+    std::uint64_t PixelsCopied() const { return PixelsCopied_; }
 
     UINT FrameCount() const { return FrameCount_; }
     UINT Width() const { return Width_; }
@@ -39,4 +52,5 @@ class TSoftMemoryFrameSink final : public ISoftFrameSink {
     D3DFORMAT Format_ = D3DFMT_UNKNOWN;
     std::int32_t Pitch_ = 0;
     std::vector<std::uint8_t> Bytes_;
+    std::uint64_t PixelsCopied_ = 0;
 };

@@ -36,9 +36,6 @@ typedef struct _GUID {
 typedef GUID IID;
 #define REFIID const IID&
 
-// Only ever passed as a null pointer (Present's dirty region).
-typedef struct _RGNDATA RGNDATA;
-
 // Calling conventions mean nothing on this platform.
 #define WINAPI
 #define STDMETHODCALLTYPE
@@ -52,6 +49,21 @@ typedef struct tagRECT {
     LONG right;
     LONG bottom;
 } RECT;
+
+// A region as a list of rectangles (Present's dirty region): the header, then nCount RECTs from
+// Buffer on, as the system lays it out.
+#define RDH_RECTANGLES 1
+typedef struct _RGNDATAHEADER {
+    DWORD dwSize;
+    DWORD iType;
+    DWORD nCount;
+    DWORD nRgnSize;
+    RECT rcBound;
+} RGNDATAHEADER;
+typedef struct _RGNDATA {
+    RGNDATAHEADER rdh;
+    char Buffer[1];
+} RGNDATA;
 
 #ifndef TRUE
 #define TRUE 1

@@ -7,16 +7,27 @@
 
 namespace {
 
-TSoftRect ClipRect(const D3DVIEWPORT9& Viewport, const TSoftSurfaceView& Target) {
-    const std::int64_t right = std::min<std::int64_t>(std::int64_t{Viewport.X} + Viewport.Width,
-                                                      static_cast<std::int64_t>(Target.Width));
-    const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{Viewport.Y} + Viewport.Height,
-                                                       static_cast<std::int64_t>(Target.Height));
+// The pixels a draw may write: the viewport inside the target, and inside the scissor rectangle
+// while the scissor test is on. The pixels inside are drawn exactly as without the test.
+TSoftRect ClipRect(const TSoftPipelineState& State, const TSoftSurfaceView& Target) {
+    const D3DVIEWPORT9& viewport = State.Viewport;
+    std::int64_t left = viewport.X;
+    std::int64_t top = viewport.Y;
+    std::int64_t right = std::min<std::int64_t>(std::int64_t{viewport.X} + viewport.Width,
+                                                static_cast<std::int64_t>(Target.Width));
+    std::int64_t bottom = std::min<std::int64_t>(std::int64_t{viewport.Y} + viewport.Height,
+                                                 static_cast<std::int64_t>(Target.Height));
+    if (State.RenderStates[D3DRS_SCISSORTESTENABLE] != FALSE) {
+        left = std::max<std::int64_t>(left, State.Scissor.left);
+        top = std::max<std::int64_t>(top, State.Scissor.top);
+        right = std::min<std::int64_t>(right, State.Scissor.right);
+        bottom = std::min<std::int64_t>(bottom, State.Scissor.bottom);
+    }
     TSoftRect rect;
-    rect.Left = static_cast<int>(std::min<std::int64_t>(Viewport.X, right));
-    rect.Top = static_cast<int>(std::min<std::int64_t>(Viewport.Y, bottom));
-    rect.Right = static_cast<int>(right);
-    rect.Bottom = static_cast<int>(bottom);
+    rect.Right = static_cast<int>(std::max<std::int64_t>(right, 0));
+    rect.Bottom = static_cast<int>(std::max<std::int64_t>(bottom, 0));
+    rect.Left = static_cast<int>(std::min<std::int64_t>(left, rect.Right));
+    rect.Top = static_cast<int>(std::min<std::int64_t>(top, rect.Bottom));
     return rect;
 }
 
@@ -79,7 +90,7 @@ TSoftDraw::TSoftDraw(const TSoftPipelineState& State, const TSoftSurfaceView& Ta
       Depth_(State, Depth),
       Transform_(State) {
     const DWORD* rs = State.RenderStates;
-    Setup_.Clip = ClipRect(State.Viewport, Target);
+    Setup_.Clip = ClipRect(State, Target);
     Setup_.CullMode = rs[D3DRS_CULLMODE];
     Setup_.TexWidth = Sampler_.Width();
     Setup_.TexHeight = Sampler_.Height();

@@ -39,6 +39,7 @@ struct TSoftPipelineState {
     DWORD SamplerStates[SoftSamplerStateCount] = {};  // sampler 0
     const TSoftTextureView* Texture0 = nullptr;       // null: no texture on stage 0
     D3DVIEWPORT9 Viewport = {};
+    RECT Scissor = {};  // in force while D3DRS_SCISSORTESTENABLE is on
     D3DMATRIX World = {};
     D3DMATRIX View = {};
     D3DMATRIX Projection = {};

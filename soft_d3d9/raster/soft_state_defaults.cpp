@@ -117,6 +117,8 @@ TSoftPipelineState SoftDefaultPipelineState(UINT TargetWidth, UINT TargetHeight,
     SoftSamplerStateDefaults(state.SamplerStates);
     state.Texture0 = nullptr;
     state.Viewport = D3DVIEWPORT9{0, 0, TargetWidth, TargetHeight, 0.0f, 1.0f};
+    // The whole render target, as a new device's scissor rectangle is.
+    state.Scissor = RECT{0, 0, static_cast<LONG>(TargetWidth), static_cast<LONG>(TargetHeight)};
     state.World = SoftIdentityMatrix();
     state.View = SoftIdentityMatrix();
     state.Projection = SoftIdentityMatrix();

@@ -116,6 +116,7 @@ class TFlyScreenTest : public TDGSoftDeviceTest {
             world = std::make_unique<TWorld>(
                 std::make_shared<const TDGMemoryBitmap>(DesktopPicture(ScreenWidth, ScreenHeight)));
         }
+        world->Window.ChangesOnly = ChangesOnly_;
         world->Screen =
             std::make_unique<TFlyScreen>(world->Window, world->Clock, world->Cursor, Options);
         world->Screen->FormCreate(TFlyScreenFolders{program, data}, 5);
@@ -156,6 +157,8 @@ class TFlyScreenTest : public TDGSoftDeviceTest {
     std::optional<TMonitorLayout> Layout_;
     // Set before Start for an archive with the 2x pictures too.
     bool LargePictures_ = false;
+    // Set before Start for a window that keeps its picture and is presented only what changed.
+    bool ChangesOnly_ = false;
 };
 
 // A landed fly of each picture at 1:1, side by side, so a frame shows each picture as it is.
@@ -947,6 +950,49 @@ TEST_F(TFlyScreenTest, AMissingOrDamagedLargePictureFallsBackToTheSmallOneStretc
         EXPECT_NE(centre, DesktopAt(10 + 37, 20 + 29));
         EXPECT_LT(Green(centre), 130u);
         EXPECT_NEAR(static_cast<double>(Green(centre)), 40 + 3 * 14.5, 3.0);
+        world_.reset();
+    }
+}
+
+// A window that keeps its picture is presented only the areas that changed. What it shows is, frame
+// for frame, what a window given whole frames shows, at 100 % and at 150 %, while flies come,
+// land, are chased off by a wandering cursor and leave and the banner passes; and past the first
+// frame only a small part of the screen is copied.
+TEST_F(TFlyScreenTest, PresentingOnlyWhatChangedShowsTheFramesThatWholeFramesShow) {
+    for (const std::int32_t dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        LargePictures_ = true;
+        Layout_.emplace(TSize{ScreenWidth, ScreenHeight}, dpi);
+        TUserSetup setup = Banner("Hello there, flies");
+        setup.Settings.FlyCount = 6;
+        Start(setup);
+        ChangesOnly_ = true;
+        const std::unique_ptr<TWorld> part = StartWorld(setup);
+        ChangesOnly_ = false;
+
+        constexpr int Frames = 700;
+        std::uint64_t copied = 0;
+        int landedFrames = 0;
+        for (int frame = 1; frame <= Frames; ++frame) {
+            for (TWorld* world : {world_.get(), part.get()}) {
+                // A quarter second a frame, so flies come and go within the run.
+                world->Clock.Time += 250;
+                // Still in a corner while flies land, then wandering to chase them off.
+                world->Cursor.Position =
+                    frame < 400 ? TPoint{0, 0} : TPoint{(frame * 7) % 320, (frame * 3) % 240};
+                world->Screen->RunFrame();
+            }
+            ASSERT_EQ(part->Frames.Bytes(), world_->Frames.Bytes()) << "frame " << frame;
+            if (frame > 1) {
+                copied += part->Frames.PixelsCopied();
+            }
+            for (const TFlyRec& fly : Screen().Flies().Flies) {
+                landedFrames += fly.State == flyLanded ? 1 : 0;
+            }
+        }
+        EXPECT_GT(landedFrames, 100) << "flies landed";
+        EXPECT_EQ(world_->Frames.PixelsCopied(), std::uint64_t{ScreenWidth} * ScreenHeight);
+        EXPECT_LT(copied, std::uint64_t{ScreenWidth} * ScreenHeight * (Frames - 1) / 3);
         world_.reset();
     }
 }

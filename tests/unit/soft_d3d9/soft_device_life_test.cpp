@@ -1,6 +1,9 @@
 // Device life as Direct3D 9 has it: reference counts, Reset and what it keeps, device loss.
 
+#include <cstddef>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 #include "soft_d3d9_fixture.h"
 
@@ -343,6 +346,62 @@ TEST_F(TSoftDeviceLifeTest, PresentCopiesTheBackBufferToTheFrameSink) {
     ASSERT_EQ(Device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     EXPECT_EQ(ownSink.FrameCount(), 1u);
     EXPECT_EQ(hostSink.FrameCount(), 1u);
+}
+
+// A region as Present takes it: the header, then the rectangles.
+std::vector<std::uint8_t> DirtyRegion(const std::vector<RECT>& Rects) {
+    std::vector<std::uint8_t> bytes(offsetof(RGNDATA, Buffer) + Rects.size() * sizeof(RECT));
+    RGNDATAHEADER header{};
+    header.dwSize = sizeof(RGNDATAHEADER);
+    header.iType = RDH_RECTANGLES;
+    header.nCount = static_cast<DWORD>(Rects.size());
+    header.nRgnSize = static_cast<DWORD>(Rects.size() * sizeof(RECT));
+    std::memcpy(bytes.data(), &header, sizeof header);
+    if (!Rects.empty()) {
+        std::memcpy(bytes.data() + offsetof(RGNDATA, Buffer), Rects.data(),
+                    Rects.size() * sizeof(RECT));
+    }
+    return bytes;
+}
+
+// A copying swap chain presented with a dirty region hands the sink only the region, cut to the
+// back buffer: a sink that keeps its picture shows the rest as it was. Without a copying swap
+// chain, or with a region that is not a list of rectangles, the present is refused.
+TEST_F(TSoftDeviceLifeTest, PresentWithADirtyRegionHandsOverOnlyTheRegion) {
+    TSoftMemoryFrameSink sink;
+    SoftHost().FrameSink = &sink;
+    MakeDevice(20, 10);
+    const std::vector<std::uint8_t> corner = DirtyRegion({RECT{0, 0, 4, 4}});
+    const auto* region = reinterpret_cast<const RGNDATA*>(corner.data());
+    EXPECT_EQ(Device_->Present(nullptr, nullptr, nullptr, region), D3DERR_INVALIDCALL);
+
+    D3DPRESENT_PARAMETERS copying = SoftWindowedParameters(20, 10);
+    copying.SwapEffect = D3DSWAPEFFECT_COPY;
+    Device_.Reset();
+    *Device_.Out() = NewDevice(Direct3D_.Get(), copying);
+    ASSERT_TRUE(Device_);
+    ASSERT_EQ(Device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(Device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    ASSERT_EQ(Device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0), D3D_OK);
+    const std::vector<std::uint8_t> two = DirtyRegion({RECT{1, 1, 3, 2}, RECT{18, 8, 25, 14}});
+    ASSERT_EQ(
+        Device_->Present(nullptr, nullptr, nullptr, reinterpret_cast<const RGNDATA*>(two.data())),
+        D3D_OK);
+    EXPECT_EQ(sink.FrameCount(), 2u);
+    EXPECT_EQ(sink.PixelsCopied(), 2u + 4u) << "the second rectangle cut to the back buffer";
+    for (UINT y = 0; y < 10; ++y) {
+        for (UINT x = 0; x < 20; ++x) {
+            const bool changed = (y == 1 && x >= 1 && x < 3) || (y >= 8 && x >= 18);
+            EXPECT_EQ(sink.Pixel(x, y), changed ? 0xFF00FF00u : 0xFF0000FFu) << x << "," << y;
+        }
+    }
+
+    std::vector<std::uint8_t> notRectangles = DirtyRegion({RECT{0, 0, 4, 4}});
+    reinterpret_cast<RGNDATAHEADER*>(notRectangles.data())->iType = 2;
+    EXPECT_EQ(Device_->Present(nullptr, nullptr, nullptr,
+                               reinterpret_cast<const RGNDATA*>(notRectangles.data())),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(sink.FrameCount(), 2u);
 }
 
 }  // namespace

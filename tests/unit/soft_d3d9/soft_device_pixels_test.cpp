@@ -206,3 +206,51 @@ TEST_F(TDevicePixelsTest, AlphaTestedModeDropsClearTexels) {
 }
 
 }  // namespace
+
+// With the scissor test on, a clear and a draw change only the pixels inside the rectangle, and
+// those exactly as without it, even for a picture stretched and filtered at an odd scale; a new
+// device's rectangle is the whole target, and one reaching past it is refused.
+TEST_F(TDevicePixelsTest, TheScissorRectangleKeepsClearsAndDrawsInsideItAndExactThere) {
+    Make(96, 64);
+    RECT scissor = {};
+    ASSERT_EQ(Device_->GetScissorRect(&scissor), D3D_OK);
+    EXPECT_EQ(std::vector<LONG>({scissor.left, scissor.top, scissor.right, scissor.bottom}),
+              std::vector<LONG>({0, 0, 96, 64}));
+    const RECT beyond{10, 10, 97, 20};
+    EXPECT_EQ(Device_->SetScissorRect(&beyond), D3DERR_INVALIDCALL);
+
+    auto* texture = Texture(64, 64, Pattern);
+    SpriteStates(2);
+    Device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    Device_->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    const auto draw = [&] {
+        ASSERT_EQ(Device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF112233, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(Device_->BeginScene(), D3D_OK);
+        Sprite(texture->Get(), 3.3f, 2.6f, 87.5f, 55.1f, 0.9f, 0.8f, 0xC0FFFFFF);
+        ASSERT_EQ(Device_->EndScene(), D3D_OK);
+    };
+    draw();
+    const std::vector<std::uint32_t> whole = BackBuffer(96, 64);
+
+    ASSERT_EQ(Device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF445566, 1.0f, 0), D3D_OK);
+    const RECT inside{17, 9, 61, 40};
+    ASSERT_EQ(Device_->SetScissorRect(&inside), D3D_OK);
+    Device_->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    draw();
+    Device_->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+    const std::vector<std::uint32_t> part = BackBuffer(96, 64);
+    int wrong = 0;
+    for (LONG y = 0; y < 64; ++y) {
+        for (LONG x = 0; x < 96; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y * 96 + x);
+            const bool in =
+                x >= inside.left && x < inside.right && y >= inside.top && y < inside.bottom;
+            const std::uint32_t expected = in ? whole[at] : 0xFF445566u;
+            if (part[at] != expected && ++wrong <= 5) {
+                ADD_FAILURE() << "pixel " << x << "," << y << std::hex << " is " << part[at]
+                              << " not " << expected;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
