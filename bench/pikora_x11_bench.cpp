@@ -75,6 +75,7 @@ class TPrivateDisplay {
         XClearWindow(display.Get(), display.Root());
         XSync(display.Get(), False);
     }
+    pid_t Server() const { return Server_; }
     ~TPrivateDisplay() {
         kill(Server_, SIGTERM);
         waitpid(Server_, nullptr, 0);
@@ -136,8 +137,32 @@ void BenchStartToFirstFrame(benchmark::State& State) {
 }
 BENCHMARK(BenchStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The processor time (user and system) a child used from its start to its end.
-double ChildSeconds(const std::vector<std::string>& Words, const std::string& Home, int Seconds) {
+// The processor time a process has used so far, in seconds, to the nanosecond: the scheduler's
+// count (/proc/PID/schedstat), finer than the clock ticks of the usage counters. 0 when the
+// process is gone.
+double RunSeconds(pid_t Process) {
+    const std::string name = "/proc/" + std::to_string(Process) + "/schedstat";
+    std::FILE* file = std::fopen(name.c_str(), "r");
+    if (file == nullptr) {
+        return 0;
+    }
+    unsigned long long nanoseconds = 0;
+    const int got = std::fscanf(file, "%llu", &nanoseconds);
+    std::fclose(file);
+    return got == 1 ? static_cast<double>(nanoseconds) / 1e9 : 0;
+}
+
+// One turn of a program: its processor time while it runs steadily (from Settle seconds after
+// its start for Seconds more), the whole run's from its start, and the X server's over the
+// steady part (the server copies what a put hands it).
+struct TTurn {
+    double Steady = 0;
+    double Whole = 0;
+    double Server = 0;
+};
+
+TTurn RunTurn(const std::vector<std::string>& Words, const std::string& Home, pid_t Server,
+              int Settle, int Seconds) {
     std::vector<std::string> words = Words;
     std::vector<char*> arguments;
     for (std::string& word : words) {
@@ -149,7 +174,13 @@ double ChildSeconds(const std::vector<std::string>& Words, const std::string& Ho
     if (posix_spawn(&child, arguments[0], nullptr, nullptr, arguments.data(), environ) != 0) {
         throw std::runtime_error("cannot start " + Words[0]);
     }
+    sleep(static_cast<unsigned>(Settle));
+    const double childBefore = RunSeconds(child);
+    const double serverBefore = RunSeconds(Server);
     sleep(static_cast<unsigned>(Seconds));
+    TTurn turn;
+    turn.Steady = RunSeconds(child) - childBefore;
+    turn.Server = RunSeconds(Server) - serverBefore;
     kill(child, SIGTERM);
     int status = 0;
     rusage usage{};
@@ -157,9 +188,14 @@ double ChildSeconds(const std::vector<std::string>& Words, const std::string& Ho
     const auto seconds = [](const timeval& T) {
         return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_usec) / 1e6;
     };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    turn.Whole = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    return turn;
 }
 
+// Processor use at 40 frames a second is the running program's: each turn is measured from a
+// second after the start, when the first frame has long been shown (the start has a benchmark of
+// its own). The whole run's use, start included, and the use with the X server's work added are
+// reported beside it.
 void BenchProcessorUse(benchmark::State& State) {
     const TPrivateDisplay screen(1024, 768);
     // No settings: three flies and the banner, as a new user sees it.
@@ -172,22 +208,33 @@ void BenchProcessorUse(benchmark::State& State) {
         State.SkipWithError("cannot name this program");
         return;
     }
+    constexpr int SettleSeconds = 1;
     constexpr int TurnSeconds = 15;
-    double pikoraSeconds = 0;
-    double bareSeconds = 0;
+    TTurn pikora;
+    TTurn bare;
+    const auto add = [](TTurn& Sum, const TTurn& Turn) {
+        Sum.Steady += Turn.Steady;
+        Sum.Whole += Turn.Whole;
+        Sum.Server += Turn.Server;
+    };
     for (auto _ : State) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library idiom
         for (int turn = 0; turn < 2; ++turn) {
-            pikoraSeconds += ChildSeconds({PIKORA_PROGRAM}, home.string(), TurnSeconds);
-            bareSeconds += ChildSeconds({self, "--bare-loop", std::to_string(TurnSeconds + 1)},
-                                        home.string(), TurnSeconds);
+            add(pikora, RunTurn({PIKORA_PROGRAM}, home.string(), screen.Server(), SettleSeconds,
+                                TurnSeconds));
+            add(bare,
+                RunTurn({self, "--bare-loop", std::to_string(SettleSeconds + TurnSeconds + 1)},
+                        home.string(), screen.Server(), SettleSeconds, TurnSeconds));
         }
     }
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
     const double wall = 2.0 * TurnSeconds * static_cast<double>(State.iterations());
-    State.counters["pikora_cpu_percent"] = 100 * pikoraSeconds / wall;
-    State.counters["bare_loop_cpu_percent"] = 100 * bareSeconds / wall;
-    State.counters["ratio_pikora_to_bare"] = pikoraSeconds / bareSeconds;
+    State.counters["pikora_cpu_percent"] = 100 * pikora.Steady / wall;
+    State.counters["bare_loop_cpu_percent"] = 100 * bare.Steady / wall;
+    State.counters["ratio_pikora_to_bare"] = pikora.Steady / bare.Steady;
+    State.counters["ratio_whole_runs"] = pikora.Whole / bare.Whole;
+    State.counters["ratio_with_x_server"] =
+        (pikora.Steady + pikora.Server) / (bare.Steady + bare.Server);
 }
 BENCHMARK(BenchProcessorUse)->Unit(benchmark::kSecond)->Iterations(1);
 

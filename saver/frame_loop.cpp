@@ -7,8 +7,8 @@ void TFrameLoop::SleepUntilNextSlot() {
         return;
     }
     const int64_t left = int64_t{LastFrameTime} + FramePeriodMs - now;
-    if (left > FrameSleepMarginMs) {
-        Sleeper_.Sleep(static_cast<uint32_t>(left - FrameSleepMarginMs));
+    if (left > SleepMarginMs_) {
+        Sleeper_.Sleep(static_cast<uint32_t>(left - SleepMarginMs_));
     }
 }
 

@@ -13,7 +13,11 @@ constexpr uint32_t FrameSleepMarginMs = 3;
 
 class TFrameLoop {
   public:
-    TFrameLoop(IClock& Clock, ISleeper& Sleeper) : Clock_(Clock), Sleeper_(Sleeper) {}
+    // SleepMarginMs: how long before the next slot the sleep after a frame ends, for a sleep that
+    // may overrun by a timer tick; a sleep that wakes on time (poll on Linux) needs none, and
+    // then each frame costs one wake-up.
+    TFrameLoop(IClock& Clock, ISleeper& Sleeper, uint32_t SleepMarginMs = FrameSleepMarginMs)
+        : Clock_(Clock), Sleeper_(Sleeper), SleepMarginMs_(SleepMarginMs) {}
 
     // One idle event. Runs RunFrame (chase, update, draw) when a new slot has begun. While the
     // display shows, Done is always set false, so the application raises the idle event again as
@@ -67,5 +71,6 @@ class TFrameLoop {
 
     IClock& Clock_;
     ISleeper& Sleeper_;
+    uint32_t SleepMarginMs_;
     TDisplayState Display_ = dsOn;
 };

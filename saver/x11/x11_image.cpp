@@ -104,6 +104,9 @@ TX11Image::TX11Image(TX11Display& Connection, std::uint32_t Width, std::uint32_t
             throw TPikoraFailure("not enough memory for a picture of the screen");
         }
     }
+    if (Shared_) {
+        CompletionType_ = XShmGetEventBase(display) + ShmCompletion;
+    }
     SameAsX8R8G8B8_ = Image_->bits_per_pixel == 32 && Image_->byte_order == LSBFirst &&
                       visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 &&
                       visual->blue_mask == 0xFF;
@@ -120,6 +123,7 @@ TX11Image::~TX11Image() {
 }
 
 void TX11Image::GetFrom(Drawable From, int X, int Y) {
+    WaitUntilTaken();
     bool got = false;
     if (Shared_) {
         got = XShmGetImage(Display_.Get(), From, Image_, X, Y, AllPlanes) == True;
@@ -133,26 +137,68 @@ void TX11Image::GetFrom(Drawable From, int X, int Y) {
 }
 
 void TX11Image::PutInto(Window Into, GC Context) {
-    const RECT whole{0, 0, static_cast<LONG>(Width_), static_cast<LONG>(Height_)};
-    PutAreas(Into, Context, std::span<const RECT>(&whole, 1));
+    WaitUntilTaken();
+    if (Shared_) {
+        XShmPutImage(Display_.Get(), Into, Context, Image_, 0, 0, 0, 0, Width_, Height_, False);
+    } else {
+        XPutImage(Display_.Get(), Into, Context, Image_, 0, 0, 0, 0, Width_, Height_);
+    }
+    XSync(Display_.Get(), False);
 }
 
 void TX11Image::PutAreas(Window Into, GC Context, std::span<const RECT> Areas) {
     if (Areas.empty()) {
         return;
     }
-    for (const RECT& area : Areas) {
+    WaitUntilTaken();
+    for (std::size_t i = 0; i < Areas.size(); ++i) {
+        const RECT& area = Areas[i];
         const auto width = static_cast<unsigned>(area.right - area.left);
         const auto height = static_cast<unsigned>(area.bottom - area.top);
         const auto x = static_cast<int>(area.left);
         const auto y = static_cast<int>(area.top);
         if (Shared_) {
-            XShmPutImage(Display_.Get(), Into, Context, Image_, x, y, x, y, width, height, False);
+            // The server takes requests in order: word of the last put covers them all.
+            const Bool last = i + 1 == Areas.size() ? True : False;
+            XShmPutImage(Display_.Get(), Into, Context, Image_, x, y, x, y, width, height, last);
         } else {
+            // Plain XPutImage sends the pixels with the request: nothing to wait for.
             XPutImage(Display_.Get(), Into, Context, Image_, x, y, x, y, width, height);
         }
     }
+    PutPending_ = Shared_;
+    XFlush(Display_.Get());
+}
+
+bool TX11Image::IsCompletion(const XEvent& Event) const {
+    return Shared_ && Event.type == CompletionType_ &&
+           reinterpret_cast<const XShmCompletionEvent&>(Event).shmseg == Segment_.shmseg;
+}
+
+Bool TX11Image::IsCompletionOf(Display*, XEvent* Event, XPointer Image) {
+    return reinterpret_cast<const TX11Image*>(Image)->IsCompletion(*Event) ? True : False;
+}
+
+bool TX11Image::TakeCompletion(const XEvent& Event) {
+    if (!IsCompletion(Event)) {
+        return false;
+    }
+    PutPending_ = false;
+    return true;
+}
+
+void TX11Image::WaitUntilTaken() {
+    if (!PutPending_) {
+        return;
+    }
+    // Once the server has answered, every put before has been carried out; a put it refused
+    // (the window gone) sends no word at all, so the word is not waited for, only taken away.
     XSync(Display_.Get(), False);
+    XEvent event;
+    while (XCheckIfEvent(Display_.Get(), &event, IsCompletionOf,
+                         reinterpret_cast<XPointer>(this)) == True) {
+    }
+    PutPending_ = false;
 }
 
 void TX11Image::SaveBMP(TMemoryStream& S) const {
@@ -190,6 +236,7 @@ void TX11Image::GetRow(std::uint32_t Y, D3DCOLOR* Colours) const {
 
 void TX11Image::SetPixels(std::uint32_t X, std::uint32_t Y, const std::uint8_t* X8R8G8B8,
                           std::uint32_t Count) {
+    WaitUntilTaken();
     char* row = Image_->data + static_cast<std::ptrdiff_t>(Y) * Image_->bytes_per_line;
     if (SameAsX8R8G8B8_) {
         std::memcpy(row + std::size_t{X} * 4, X8R8G8B8, std::size_t{Count} * 4);

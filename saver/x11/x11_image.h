@@ -32,8 +32,12 @@ class TX11Image {
     // Into Window at 0,0, and waits until the server has taken the pixels (shared memory may be
     // written again only then).
     void PutInto(Window Into, GC Context);
-    // Only Areas (each inside the picture) into Window at the same places, and waits as PutInto.
+    // Only Areas (each inside the picture) into Window at the same places, without waiting: the
+    // server says when it has taken shared pixels (TakeCompletion), and writing into the picture
+    // before that waits for it first.
     void PutAreas(Window Into, GC Context, std::span<const RECT> Areas);
+    // Whether Event is the server's word that the last PutAreas was taken; it is then used up.
+    bool TakeCompletion(const XEvent& Event);
 
     // The picture as a 32-bit BMP file, bottom row first, every pixel opaque.
     void SaveBMP(TMemoryStream& S) const;
@@ -55,6 +59,10 @@ class TX11Image {
     };
     static TChannel ChannelOf(unsigned long Mask);
     static std::uint32_t Widen(std::uint32_t Value, int Bits);
+    bool IsCompletion(const XEvent& Event) const;
+    static Bool IsCompletionOf(Display* Connection, XEvent* Event, XPointer Image);
+    // Until the server has taken the pixels of a put still under way.
+    void WaitUntilTaken();
 
     TX11Display& Display_;
     std::uint32_t Width_;
@@ -62,6 +70,8 @@ class TX11Image {
     XImage* Image_ = nullptr;
     XShmSegmentInfo Segment_{};
     bool Shared_ = false;
+    int CompletionType_ = -1;  // the extension's completion event, with shared memory
+    bool PutPending_ = false;
     // The common layout: 32 bits a pixel, blue in the lowest byte, red in the third: the bytes
     // of an X8R8G8B8 pixel, copied as they are.
     bool SameAsX8R8G8B8_ = false;

@@ -48,7 +48,10 @@ class TX11EventWait final : public ISleeper {
   public:
     explicit TX11EventWait(TX11Display& Connection) : Display_(Connection) {}
     void Sleep(std::uint32_t Milliseconds) override {
-        if (XPending(Display_.Get()) > 0 || StopAsked != 0) {
+        // Events Xlib has read already are not on the socket for poll to see; those not yet
+        // read are, so the queue as it stands is enough to look at, without a read of our own.
+        // (Every request is out by now: a put flushes itself, the rest wait for replies.)
+        if (XEventsQueued(Display_.Get(), QueuedAlready) > 0 || StopAsked != 0) {
             return;
         }
         pollfd connection{ConnectionNumber(Display_.Get()), POLLIN, 0};
@@ -85,6 +88,13 @@ TSaverOverrides OverridesOf(const TPikoraOptions& Options) {
 }
 
 TPoint TX11Pointer::CursorPos() {
+    const TPoint origin = Window_.Origin();
+    if (const std::optional<TPoint> seen = Window_.PointerSeen()) {
+        return TPoint{seen->X - origin.X, seen->Y - origin.Y};
+    }
+    if (Asked_) {
+        return TPoint{Asked_->X - origin.X, Asked_->Y - origin.Y};
+    }
     Window root = None;
     Window child = None;
     int rootX = 0;
@@ -94,7 +104,10 @@ TPoint TX11Pointer::CursorPos() {
     unsigned buttons = 0;
     XQueryPointer(Display_.Get(), Display_.Root(), &root, &child, &rootX, &rootY, &windowX,
                   &windowY, &buttons);
-    const TPoint origin = Window_.Origin();
+    if (Window_.FullScreen()) {
+        // Over the window it cannot move without a motion event saying so.
+        Asked_ = TPoint{rootX, rootY};
+    }
     return TPoint{rootX - origin.X, rootY - origin.Y};
 }
 
@@ -149,7 +162,8 @@ int RunPikora(TX11Display& Connection, const TPikoraOptions& Options,
     // a new run over a new picture.
     do {
         run.Start();
-        TFrameLoop loop(clock, wait);
+        // poll wakes on time to the millisecond: the sleep after a frame goes to the next slot.
+        TFrameLoop loop(clock, wait, 0);
         while (!run.Window().Closed() && !run.Window().Resized() && StopAsked == 0) {
             run.Window().ProcessMessages();
             bool done = false;

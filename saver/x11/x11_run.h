@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "fly_screen.h"
 #include "pikora_command_line.h"
@@ -11,7 +12,9 @@
 #include "x11_display.h"
 #include "x11_saver_window.h"
 
-// The pointer in the virtual screen's coordinates.
+// The pointer in the virtual screen's coordinates. Full screen, the window's motion events tell
+// where it is, and the server is asked only until the first of them; a module's window gets no
+// input, so there the server is asked each time.
 class TX11Pointer final : public ICursor {
   public:
     TX11Pointer(TX11Display& Connection, const TX11SaverWindow& Window)
@@ -21,6 +24,7 @@ class TX11Pointer final : public ICursor {
   private:
     TX11Display& Display_;
     const TX11SaverWindow& Window_;
+    std::optional<TPoint> Asked_;  // full screen: the answer while no motion has come
 };
 
 // The saver in its window, made and shown, run a frame at a time: what RunPikora paces, and

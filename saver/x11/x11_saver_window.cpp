@@ -175,7 +175,9 @@ void TX11SaverWindow::CoverScreen(TSize Screen) {
         XSetWindowAttributes attributes{};
         attributes.override_redirect = True;
         attributes.background_pixmap = None;
-        attributes.event_mask = KeyPressMask | ExposureMask | StructureNotifyMask;
+        // Pointer motion too: the chase then knows where the pointer is without asking.
+        attributes.event_mask =
+            KeyPressMask | ExposureMask | StructureNotifyMask | PointerMotionMask;
         Target_ = XCreateWindow(
             display, Display_.Root(), Left_, Top_, static_cast<unsigned>(Screen.Width),
             static_cast<unsigned>(Screen.Height), 0, CopyFromParent, InputOutput, CopyFromParent,
@@ -281,7 +283,13 @@ void TX11SaverWindow::ProcessMessages() {
                     Closed_ = true;
                 }
                 break;
+            case MotionNotify:
+                PointerSeen_ = TPoint{event.xmotion.x_root, event.xmotion.y_root};
+                break;
             default:
+                if (Frame_) {
+                    Frame_->TakeCompletion(event);
+                }
                 break;
         }
     }

@@ -66,6 +66,10 @@ class TX11SaverWindow final : public IFlyScreenWindow, public ISoftFrameSink {
     // Where the virtual screen's 0,0 lies in root coordinates: the primary monitor's corner in
     // full screen, the window's corner for a module. The cursor's position is taken from it.
     TPoint Origin() const;
+    // Full screen: where the pointer last moved over the window, in root coordinates; nothing
+    // before it has moved.
+    std::optional<TPoint> PointerSeen() const { return PointerSeen_; }
+    bool FullScreen() const { return FullScreen_; }
 
   private:
     void KeyPressed(XKeyEvent& Event);
@@ -94,4 +98,5 @@ class TX11SaverWindow final : public IFlyScreenWindow, public ISoftFrameSink {
     THeadlessOwnerWindow Owner_{300, 200, 0, 0};
     std::optional<TX11Image> Frame_;
     TFlyScreen* Screen_ = nullptr;
+    std::optional<TPoint> PointerSeen_;
 };

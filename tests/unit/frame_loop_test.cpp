@@ -150,28 +150,39 @@ TEST(FrameLoop, KeepsFramesTwentyFiveMsApart) {
 }
 
 // The Windows program waits for the next slot after every idle event instead of turning idle
-// events: then every idle event runs a frame, and the waits fill the slot exactly.
+// events: then every idle event runs a frame, and the waits fill the slot exactly. A sleep without
+// a margin (the Linux program's) goes straight to the next slot: one wait a frame.
 TEST(FrameLoop, WaitingForTheNextSlotLeavesNoIdleEventWithoutAFrame) {
-    TScriptedClock clock(0);
-    TRecordingSleeper sleeper(&clock);
-    TFrameLoop loop(clock, sleeper);
-    std::vector<uint32_t> starts;
-    int idleEvents = 0;
-    while (starts.size() < 4) {
-        bool done = true;
-        loop.Idle(
-            [&] {
-                starts.push_back(clock.Time);
-                clock.Time += 4;
-            },
-            done);
-        loop.WaitForNextFrame();
-        ++idleEvents;
+    const struct {
+        uint32_t Margin;
+        std::vector<uint32_t> Sleeps;
+    } cases[] = {
+        {FrameSleepMarginMs, {25, 18, 3, 18, 3, 18, 3, 18, 3}},
+        {0, {25, 21, 21, 21, 21}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Margin);
+        TScriptedClock clock(0);
+        TRecordingSleeper sleeper(&clock);
+        TFrameLoop loop(clock, sleeper, c.Margin);
+        std::vector<uint32_t> starts;
+        int idleEvents = 0;
+        while (starts.size() < 4) {
+            bool done = true;
+            loop.Idle(
+                [&] {
+                    starts.push_back(clock.Time);
+                    clock.Time += 4;
+                },
+                done);
+            loop.WaitForNextFrame();
+            ++idleEvents;
+        }
+        // The first idle event at 0 ms finds no frame due and waits the first slot out.
+        EXPECT_EQ(idleEvents, 5);
+        EXPECT_EQ(starts, (std::vector<uint32_t>{25, 50, 75, 100}));
+        EXPECT_EQ(sleeper.Sleeps, c.Sleeps);
     }
-    // The first idle event at 0 ms finds no frame due and waits the first slot out.
-    EXPECT_EQ(idleEvents, 5);
-    EXPECT_EQ(starts, (std::vector<uint32_t>{25, 50, 75, 100}));
-    EXPECT_EQ(sleeper.Sleeps, (std::vector<uint32_t>{25, 18, 3, 18, 3, 18, 3, 18, 3}));
 }
 
 // The application's loop as the Windows program runs it, for Turns idle events: Done comes in
