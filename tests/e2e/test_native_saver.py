@@ -213,6 +213,19 @@ class NativeSaverTest(unittest.TestCase):
         saver.send_signal(signal.SIGINT)
         self.assertEqual(self.wait_exit(saver), 0)
 
+    def test_with_root_it_draws_on_the_root_window_and_ends_on_sigterm(self):
+        saver = self.start("-root", "--flies", "0", "--message", "root",
+                           env=self.env(PATH="/usr/bin:/bin"))
+        time.sleep(3)
+        shot = self.session.screenshot("root")
+        self.assertEqual(self.pikora_windows(), [], "it made a window of its own")
+        band = [shot.pixel(x, HEIGHT // 2 + 8) for x in range(WIDTH)]
+        self.assertNotEqual(band.count(DESKTOP), WIDTH, "no banner across the middle")
+        self.assertEqual(shot.pixel(WIDTH // 2, HEIGHT // 4), DESKTOP)
+        self.assertEqual(shot.pixel(WIDTH // 2, 3 * HEIGHT // 4), DESKTOP)
+        saver.send_signal(signal.SIGTERM)
+        self.assertEqual(self.wait_exit(saver), 0)
+
     def failing_run(self, program, env=None):
         saver = self.start(program=program, env=env)
         status = self.wait_exit(saver)
