@@ -127,9 +127,10 @@ std::unique_ptr<IDGBitmap> TX11SaverWindow::CaptureScreen() {
     // The root window: the whole screen, or stretched to a module's window of another size.
     if (FullScreen_) {
         // The picture straight from the server's pixels to the file a texture reads.
-        auto picture = std::make_unique<TX11ScreenPicture>(Display_, Width_, Height_);
-        picture->Image().GetFrom(Display_.Root(), Left_, Top_);
-        return picture;
+        Frame_.reset();
+        Frame_.emplace(Display_, Width_, Height_);
+        Frame_->GetFrom(Display_.Root(), Left_, Top_);
+        return std::make_unique<TX11ScreenPicture>(*Frame_);
     }
     XWindowAttributes root{};
     XGetWindowAttributes(display, Display_.Root(), &root);
