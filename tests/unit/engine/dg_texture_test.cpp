@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "dg_carad.h"
 #include "dg_device_test_support.h"
 #include "dg_log_fixture.h"
+#include "dg_names.h"
 #include "dg_pixel_format.h"
 #include "dg_texture_messages.h"
 #include "headless_owner_window.h"
@@ -455,6 +457,87 @@ TEST_F(TDGTextureTest, FillRectReplacesColourAndKeepsOrReplacesAlpha) {
             expected = 0x11AABBCC;
         }
         EXPECT_EQ(texels[i], expected) << x << ", " << y;
+    }
+    EXPECT_EQ(Halts_, 0);
+}
+
+// Random bytes in every texel of level 0, the bits no channel uses included; then the key's
+// colour, as the format stores it, in every third texel so that the key meets some.
+void FillWithNoiseAndKeys(TDGTexture& Texture, D3DCOLOR Key, std::mt19937& Random) {
+    D3DLOCKED_RECT lock{};
+    ASSERT_EQ(Texture.Texture->LockRect(0, &lock, nullptr, 0), D3D_OK);
+    const auto bytes = static_cast<std::uint32_t>(Texture.BytesPerPixel);
+    const std::uint32_t keyed = PackColor(Key, Texture.Format);
+    for (std::uint32_t y = 0; y < Texture.TexHeight; ++y) {
+        auto* row =
+            static_cast<std::uint8_t*>(lock.pBits) + static_cast<std::ptrdiff_t>(y) * lock.Pitch;
+        for (std::uint32_t x = 0; x < Texture.TexWidth; ++x) {
+            for (std::uint32_t i = 0; i < bytes; ++i) {
+                row[x * bytes + i] =
+                    static_cast<std::uint8_t>((x + y) % 3 == 0 ? keyed >> (8 * i) : Random());
+            }
+        }
+    }
+    ASSERT_EQ(Texture.Texture->UnlockRect(0), D3D_OK);
+}
+
+// FillRect and SetColorKey take shorter roads for some formats; each must give, texel for texel,
+// what the rule gives when it unpacks and packs every texel: the value the format stores, with
+// the bits it has no channel for cleared, and nothing outside the rectangle touched.
+TEST_F(TDGTextureTest, FillAndKeyGiveThePerTexelRuleInEveryFormat) {
+    constexpr D3DCOLOR KeyColour = 0xFFFFFFFF;
+    constexpr D3DCOLOR FillColour = 0x5A3C96E1;
+    const RECT inner{2, 1, 8, 4};
+    const RECT whole{0, 0, 9, 5};
+    enum TOperation : std::uint8_t { opKey, opFill, opFillKeepingAlpha };
+    std::mt19937 random(20261217);
+    for (const D3DFORMAT format :
+         {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5,
+          D3DFMT_A4R4G4B4, D3DFMT_A8L8, D3DFMT_A8, D3DFMT_L8}) {
+        for (const TOperation operation : {opKey, opFill, opFillKeepingAlpha}) {
+            for (const RECT& rect : {inner, whole}) {
+                SCOPED_TRACE(testing::Message() << D3DFormatName(format) << ", operation "
+                                                << int(operation) << ", from " << rect.left);
+                TRig rig;
+                TDGTexture texture(rig.DG, {format}, 0, D3DPOOL_MANAGED, 0, "");
+                texture.SetSize(9, 5);
+                ASSERT_EQ(texture.Format, format);
+                FillWithNoiseAndKeys(texture, KeyColour, random);
+                const std::vector<std::uint32_t> before = LevelTexels(texture);
+                const D3DCOLOR key = UnpackColor(PackColor(KeyColour, format), format) & 0xFFFFFF;
+                if (operation == opKey) {
+                    texture.SetColorKey(rect, KeyColour);
+                } else {
+                    texture.FillRect(rect, FillColour, operation == opFillKeepingAlpha);
+                }
+                const std::vector<std::uint32_t> after = LevelTexels(texture);
+                ASSERT_EQ(after.size(), before.size());
+                int keyed = 0;
+                for (std::size_t i = 0; i < after.size(); ++i) {
+                    const auto x = static_cast<LONG>(i % 9);
+                    const auto y = static_cast<LONG>(i / 9);
+                    std::uint32_t expected = before[i];
+                    if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom) {
+                        const D3DCOLOR was = UnpackColor(before[i], format);
+                        if (operation == opKey) {
+                            const D3DCOLOR colour = was & 0xFFFFFF;
+                            keyed += colour == key ? 1 : 0;
+                            expected =
+                                PackColor(colour == key ? colour : colour | 0xFF000000u, format);
+                        } else if (operation == opFill) {
+                            expected = PackColor(FillColour, format);
+                        } else {
+                            expected =
+                                PackColor((was & 0xFF000000u) | (FillColour & 0xFFFFFF), format);
+                        }
+                    }
+                    ASSERT_EQ(after[i], expected) << "texel " << x << ", " << y;
+                }
+                if (operation == opKey) {
+                    EXPECT_GT(keyed, 0);
+                }
+            }
+        }
     }
     EXPECT_EQ(Halts_, 0);
 }
