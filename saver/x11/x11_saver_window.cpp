@@ -11,6 +11,13 @@
 
 #include "cp932.h"
 #include "desktop_image_helper.h"
+#include "dg_bmp_row_stream.h"
+
+std::unique_ptr<TDGStream> TX11ScreenPicture::OpenBMP() const {
+    return std::make_unique<TDGBMPRowStream>(
+        Image_.Width(), Image_.Height(),
+        [this](std::uint32_t FileRow, std::uint8_t* Bytes) { Image_.BMPRow(FileRow, Bytes); });
+}
 
 TX11SaverWindow::TX11SaverWindow(TX11Display& Connection, const TPikoraOptions& Options)
     : Display_(Connection), FullScreen_(Options.Mode == pmFullScreen) {

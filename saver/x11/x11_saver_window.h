@@ -24,6 +24,8 @@ class TX11ScreenPicture final : public IDGBitmap {
   public:
     explicit TX11ScreenPicture(const TX11Image& Image) : Image_(Image) {}
     void SaveToStream(TMemoryStream& S) const override { Image_.SaveBMP(S); }
+    // Rows made from the image as the texture reads them.
+    std::unique_ptr<TDGStream> OpenBMP() const override;
 
   private:
     const TX11Image& Image_;

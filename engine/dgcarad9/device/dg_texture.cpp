@@ -313,16 +313,15 @@ void TDGTexture::LoadFromStream(TDGStream& S) {
 
 void TDGTexture::LoadFromBitmap(const IDGBitmap& B) {
     WriteDetailLog(DGFormat(DGTextureLoadBitmapFormat.Cp932, ID));
-    TMemoryStream picture;
+    std::unique_ptr<TDGStream> picture;
     try {
-        B.SaveToStream(picture);
+        picture = B.OpenBMP();
     } catch (const std::exception&) {
-        // A bitmap that cannot write itself leaves an empty stream, which fails like one.
-        picture = TMemoryStream();
+        // A bitmap that cannot write itself fails like an empty stream.
     }
-    picture.SetPosition(0);
-    TDGStreamRef<TMemoryStream> s(picture);
-    LoadFromStream(s);
+    TMemoryStream empty;
+    TDGStreamRef<TMemoryStream> nothing(empty);
+    LoadFromStream(picture ? *picture : nothing);
     SourceKind = srcDirect;
 }
 

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "bmp_test_support.h"
+#include "byte_order.h"
 #include "dg_bitmap.h"
+#include "dg_bmp_row_stream.h"
 #include "dg_bmp_rows.h"
 #include "dg_carad.h"
 #include "dg_device_test_support.h"
@@ -830,6 +832,75 @@ TEST_F(TDGTextureTest, LoadFromBitmapTakesThePlatformPictureAsItIs) {
     EXPECT_EQ(Halts_, 1);
     EXPECT_EQ(TextOf(LinesAtHalt_.back()).rfind(Sjis("ストリームからの、読み込みエラー"), 0), 0u);
     ExpectPicture(texture, 2, colours, 0);
+}
+
+// A memory picture that hands its rows over as they are read, as the X screen's picture does.
+class TRowByRowBitmap final : public IDGBitmap {
+  public:
+    explicit TRowByRowBitmap(const TDGMemoryBitmap& Picture) : Picture_(Picture) {}
+    void SaveToStream(TMemoryStream& S) const override { Picture_.SaveToStream(S); }
+    std::unique_ptr<TDGStream> OpenBMP() const override {
+        return std::make_unique<TDGBMPRowStream>(
+            Picture_.Width(), Picture_.Height(),
+            [this](std::uint32_t FileRow, std::uint8_t* Bytes) {
+                const std::uint32_t y = Picture_.Height() - 1 - FileRow;
+                for (std::uint32_t x = 0; x < Picture_.Width(); ++x) {
+                    WriteLittle32(Bytes + 4 * x, Picture_.Pixel(x, y));
+                }
+            });
+    }
+
+  private:
+    const TDGMemoryBitmap& Picture_;
+};
+
+struct TBitmapLoadCase {
+    D3DFORMAT Format;
+    bool Pow2;
+};
+
+// Taking a picture row by row gives the texture, texel for texel, and the log, line for line,
+// that the picture written out whole gives: in each format a texture may choose, and on a
+// surface larger than the picture.
+TEST_F(TDGTextureTest, APictureReadRowByRowLoadsAsTheWrittenFileDoes) {
+    std::mt19937 random(5);
+    TDGMemoryBitmap picture(13, 7);
+    for (std::uint32_t y = 0; y < 7; ++y) {
+        for (std::uint32_t x = 0; x < 13; ++x) {
+            picture.SetPixel(x, y, static_cast<D3DCOLOR>(random()));
+        }
+    }
+    for (const TBitmapLoadCase c :
+         {TBitmapLoadCase{D3DFMT_A8R8G8B8, false}, TBitmapLoadCase{D3DFMT_X8R8G8B8, false},
+          TBitmapLoadCase{D3DFMT_A4R4G4B4, false}, TBitmapLoadCase{D3DFMT_R5G6B5, false},
+          TBitmapLoadCase{D3DFMT_A8R8G8B8, true}}) {
+        SCOPED_TRACE(testing::Message() << D3DFormatName(c.Format) << (c.Pow2 ? ", POW2" : ""));
+        std::vector<std::uint32_t> texels[2];
+        TLines lines[2];
+        for (int way = 0; way < 2; ++way) {
+            TRig rig;
+            rig.Adapter().TexturePow2 = c.Pow2;
+            TDGTexture texture(rig.DG, {c.Format}, 0, D3DPOOL_MANAGED, 0, "desktop");
+            texture.FillColor = 0x00FFFFFF;
+            const std::size_t logged = LogLines().size();
+            if (way == 0) {
+                texture.LoadFromBitmap(picture);
+            } else {
+                texture.LoadFromBitmap(TRowByRowBitmap(picture));
+            }
+            const TLines all = LogLines();
+            for (std::size_t i = logged; i < all.size(); ++i) {
+                lines[way].push_back(TextOf(all[i]));
+            }
+            ASSERT_EQ(texture.Format, c.Format);
+            EXPECT_EQ(texture.Width, 13u);
+            EXPECT_EQ(texture.SourceKind, srcDirect);
+            texels[way] = LevelTexels(texture);
+        }
+        EXPECT_EQ(texels[1], texels[0]);
+        EXPECT_EQ(lines[1], lines[0]);
+    }
+    EXPECT_EQ(Halts_, 0);
 }
 
 TEST_F(TDGTextureTest, LoadBMPReportsASurfaceItCannotLockOrUnlock) {
