@@ -71,8 +71,8 @@ TX11Image::TX11Image(TX11Display& Connection, std::uint32_t Width, std::uint32_t
             Segment_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
             void* memory = Segment_.shmid >= 0 ? shmat(Segment_.shmid, nullptr, 0) : nullptr;
             if (memory != nullptr && memory != reinterpret_cast<void*>(-1)) {
-                // Every page made now in one call rather than a fault at a time as X and this
-                // side first touch them; a kernel without the call leaves them to the faults.
+                // Every page made now, in one call, rather than a fault at a time as it is first
+                // touched; a kernel without the call leaves them to the faults.
                 madvise(memory, bytes, MADV_POPULATE_WRITE);
                 Segment_.shmaddr = Image_->data = static_cast<char*>(memory);
                 Segment_.readOnly = False;
