@@ -1,6 +1,7 @@
 #include "x11_image.h"
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <cstdlib>
@@ -70,6 +71,9 @@ TX11Image::TX11Image(TX11Display& Connection, std::uint32_t Width, std::uint32_t
             Segment_.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
             void* memory = Segment_.shmid >= 0 ? shmat(Segment_.shmid, nullptr, 0) : nullptr;
             if (memory != nullptr && memory != reinterpret_cast<void*>(-1)) {
+                // Every page made now, in one call, rather than a fault at a time as it is first
+                // touched; a kernel without the call leaves them to the faults.
+                madvise(memory, bytes, MADV_POPULATE_WRITE);
                 Segment_.shmaddr = Image_->data = static_cast<char*>(memory);
                 Segment_.readOnly = False;
                 Connection.Failed();
@@ -205,14 +209,28 @@ void TX11Image::SaveBMP(TMemoryStream& S) const {
     WriteBMP32Header(S, Width_, Height_);
     const std::size_t rowBytes = std::size_t{Width_} * 4;
     ReserveAhead(S, rowBytes * Height_);
-    std::vector<D3DCOLOR> colours(Width_);
     std::vector<std::uint8_t> bytes(rowBytes);
-    for (std::uint32_t row = Height_; row-- > 0;) {
-        GetRow(row, colours.data());
-        for (std::uint32_t x = 0; x < Width_; ++x) {
-            WriteLittle32(bytes.data() + std::size_t{x} * 4, colours[x]);
-        }
+    for (std::uint32_t row = 0; row < Height_; ++row) {
+        BMPRow(row, bytes.data());
         S.Write(bytes.data(), rowBytes);
+    }
+}
+
+void TX11Image::BMPRow(std::uint32_t FileRow, std::uint8_t* Bytes) const {
+    const std::uint32_t y = Height_ - 1 - FileRow;
+    if (SameAsX8R8G8B8_) {
+        // The server's bytes are the file's but for the alpha: one pass, made opaque.
+        const auto* from = reinterpret_cast<const std::uint8_t*>(
+            Image_->data + static_cast<std::ptrdiff_t>(y) * Image_->bytes_per_line);
+        for (std::size_t at = 0; at < std::size_t{Width_} * 4; at += 4) {
+            WriteLittle32(Bytes + at, ReadLittle32(from + at) | 0xFF000000u);
+        }
+        return;
+    }
+    std::vector<D3DCOLOR> colours(Width_);
+    GetRow(y, colours.data());
+    for (std::uint32_t x = 0; x < Width_; ++x) {
+        WriteLittle32(Bytes + std::size_t{x} * 4, colours[x]);
     }
 }
 

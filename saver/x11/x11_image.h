@@ -41,6 +41,8 @@ class TX11Image {
 
     // The picture as a 32-bit BMP file, bottom row first, every pixel opaque.
     void SaveBMP(TMemoryStream& S) const;
+    // Row FileRow of that file (0 is the bottom row): Width() pixels of 4 bytes.
+    void BMPRow(std::uint32_t FileRow, std::uint8_t* Bytes) const;
     // Row Y as opaque colours, Width() of them.
     void GetRow(std::uint32_t Y, D3DCOLOR* Colours) const;
     // Row Y from Count colours: bytes as X8R8G8B8 keeps them.

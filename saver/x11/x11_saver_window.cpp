@@ -11,6 +11,13 @@
 
 #include "cp932.h"
 #include "desktop_image_helper.h"
+#include "dg_bmp_row_stream.h"
+
+std::unique_ptr<TDGStream> TX11ScreenPicture::OpenBMP() const {
+    return std::make_unique<TDGBMPRowStream>(
+        Image_.Width(), Image_.Height(),
+        [this](std::uint32_t FileRow, std::uint8_t* Bytes) { Image_.BMPRow(FileRow, Bytes); });
+}
 
 TX11SaverWindow::TX11SaverWindow(TX11Display& Connection, const TPikoraOptions& Options)
     : Display_(Connection), FullScreen_(Options.Mode == pmFullScreen) {
@@ -127,9 +134,10 @@ std::unique_ptr<IDGBitmap> TX11SaverWindow::CaptureScreen() {
     // The root window: the whole screen, or stretched to a module's window of another size.
     if (FullScreen_) {
         // The picture straight from the server's pixels to the file a texture reads.
-        auto picture = std::make_unique<TX11ScreenPicture>(Display_, Width_, Height_);
-        picture->Image().GetFrom(Display_.Root(), Left_, Top_);
-        return picture;
+        Frame_.reset();
+        Frame_.emplace(Display_, Width_, Height_);
+        Frame_->GetFrom(Display_.Root(), Left_, Top_);
+        return std::make_unique<TX11ScreenPicture>(*Frame_);
     }
     XWindowAttributes root{};
     XGetWindowAttributes(display, Display_.Root(), &root);

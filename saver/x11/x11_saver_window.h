@@ -18,16 +18,17 @@
 #include "x11_display.h"
 #include "x11_image.h"
 
-// A picture of the screen as X gave it, written out as a BMP when a texture takes it.
+// A picture of the screen as X gave it, written out as a BMP when a texture takes it. It reads
+// an image it does not own, so it holds the screen only until something is drawn into that.
 class TX11ScreenPicture final : public IDGBitmap {
   public:
-    TX11ScreenPicture(TX11Display& Connection, std::uint32_t Width, std::uint32_t Height)
-        : Image_(Connection, Width, Height) {}
-    TX11Image& Image() { return Image_; }
+    explicit TX11ScreenPicture(const TX11Image& Image) : Image_(Image) {}
     void SaveToStream(TMemoryStream& S) const override { Image_.SaveBMP(S); }
+    // Rows made from the image as the texture reads them.
+    std::unique_ptr<TDGStream> OpenBMP() const override;
 
   private:
-    TX11Image Image_;
+    const TX11Image& Image_;
 };
 
 class TX11SaverWindow final : public IFlyScreenWindow, public ISoftFrameSink {
@@ -41,6 +42,9 @@ class TX11SaverWindow final : public IFlyScreenWindow, public ISoftFrameSink {
     IDGOwnerWindow& Owner() override { return Owner_; }
     TSize ScreenSize() override;
     TMonitorLayout Monitors() override;
+    // Full screen, the picture is read into the image the frames are put from: one shared
+    // segment, whose pages X and this side have both touched by the first frame. The picture
+    // holds the screen until the first frame is presented.
     std::unique_ptr<IDGBitmap> CaptureScreen() override;
     void CoverScreen(TSize Screen) override;
     void ProcessMessages() override;

@@ -4,9 +4,11 @@
 // platform bitmap, a 32-bit picture in memory.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "d3d9_api.h"
+#include "dg_stream.h"
 #include "memory_stream.h"
 
 class IDGBitmap {
@@ -16,6 +18,10 @@ class IDGBitmap {
     // Writes the whole BMP file (headers and pixels) at the stream's position. Throws when the
     // picture cannot be read.
     virtual void SaveToStream(TMemoryStream& S) const = 0;
+    // The same file as a stream to read from, positioned at its start. By default it is written
+    // out whole into memory first; a picture that can make its rows as they are read may hand
+    // them over without that copy. Throws when the picture cannot be read.
+    virtual std::unique_ptr<TDGStream> OpenBMP() const;
 
   protected:
     IDGBitmap() = default;

@@ -70,6 +70,25 @@ std::uint32_t KeyPixel(TDGTexture& Texture, std::uint32_t Pixel, std::int32_t, s
     return PackColor(colour == key ? colour : colour | 0xFF000000u, Texture.Format);
 }
 
+// Rect locked for writing, each of its rows handed to Row with its first texel and its width in
+// texels; nothing when the lock fails (reported already). What ForEachPixel does a row at a
+// time, for rules that need not unpack every texel.
+template <class TRowFunc>
+void ForEachRow(TDGTexture& Texture, const RECT& Rect, TRowFunc Row) {
+    D3DLOCKED_RECT lock{};
+    Texture.LockRect(0, Rect, 0, lock);
+    if (!Texture.Locked) {
+        return;
+    }
+    auto* bits = static_cast<std::uint8_t*>(lock.pBits);
+    const std::size_t width =
+        Rect.right > Rect.left ? static_cast<std::size_t>(Rect.right - Rect.left) : 0;
+    for (LONG y = Rect.top; y < Rect.bottom; ++y) {
+        Row(bits + static_cast<std::ptrdiff_t>(y - Rect.top) * lock.Pitch, width);
+    }
+    Texture.UnlockRect();
+}
+
 }  // namespace
 
 TDGTexture::TDGTexture(TDGCarad& Carad, std::vector<D3DFORMAT> Formats, DWORD Usage, D3DPOOL Pool,
@@ -294,16 +313,15 @@ void TDGTexture::LoadFromStream(TDGStream& S) {
 
 void TDGTexture::LoadFromBitmap(const IDGBitmap& B) {
     WriteDetailLog(DGFormat(DGTextureLoadBitmapFormat.Cp932, ID));
-    TMemoryStream picture;
+    std::unique_ptr<TDGStream> picture;
     try {
-        B.SaveToStream(picture);
+        picture = B.OpenBMP();
     } catch (const std::exception&) {
-        // A bitmap that cannot write itself leaves an empty stream, which fails like one.
-        picture = TMemoryStream();
+        // A bitmap that cannot write itself fails like an empty stream.
     }
-    picture.SetPosition(0);
-    TDGStreamRef<TMemoryStream> s(picture);
-    LoadFromStream(s);
+    TMemoryStream empty;
+    TDGStreamRef<TMemoryStream> nothing(empty);
+    LoadFromStream(picture ? *picture : nothing);
     SourceKind = srcDirect;
 }
 
@@ -389,12 +407,41 @@ void TDGTexture::ForEachPixel(const RECT& Rect, TDGPixelFunc F, void* Data) {
 }
 
 void TDGTexture::FillRect(const RECT& Rect, D3DCOLOR Colour, bool KeepAlpha) {
+    if (!KeepAlpha) {
+        // Every texel becomes the same value, so it is packed once.
+        const std::uint32_t value = PackColor(Colour, Format);
+        const auto bytes = static_cast<unsigned>(BytesPerPixel);
+        ForEachRow(*this, Rect, [value, bytes](std::uint8_t* At, std::size_t Count) {
+            if (bytes == 4) {
+                for (std::size_t x = 0; x < Count; ++x) {
+                    WriteLittle32(At + 4 * x, value);
+                }
+                return;
+            }
+            for (std::size_t x = 0; x < Count; ++x) {
+                WriteLittleN(At + bytes * x, value, bytes);
+            }
+        });
+        return;
+    }
     TFill fill{Colour, KeepAlpha};
     ForEachPixel(Rect, FillPixel, &fill);
 }
 
 void TDGTexture::SetColorKey(const RECT& Rect, D3DCOLOR Colour) {
     D3DCOLOR key = UnpackColor(PackColor(Colour, Format), Format) & 0x00FFFFFFu;
+    if (Format == D3DFMT_A8R8G8B8 || Format == D3DFMT_X8R8G8B8) {
+        // In both the colour is the texel's low three bytes as they are; packed again, the top
+        // byte is the alpha in the one and always zero in the other.
+        const std::uint32_t opaque = Format == D3DFMT_A8R8G8B8 ? 0xFF000000u : 0;
+        ForEachRow(*this, Rect, [key, opaque](std::uint8_t* At, std::size_t Count) {
+            for (std::size_t x = 0; x < Count; ++x) {
+                const std::uint32_t colour = ReadLittle32(At + 4 * x) & 0x00FFFFFFu;
+                WriteLittle32(At + 4 * x, colour == key ? colour : colour | opaque);
+            }
+        });
+        return;
+    }
     ForEachPixel(Rect, KeyPixel, &key);
 }
 

@@ -73,7 +73,7 @@ class TDGTexture final : public IDGResourceOwner {
     // holds for LoadFromStream and LoadFromBitmap.
     void LoadFromFile(const std::string& Source, const std::filesystem::path& ArchiveName);
     void LoadFromStream(TDGStream& S);
-    // The platform's picture, written out as a BMP and read like a stream.
+    // The platform's picture, read as its BMP file (IDGBitmap::OpenBMP) like a stream.
     void LoadFromBitmap(const IDGBitmap& B);
 
     // Writes the picture as a 32-bit BMP, bottom row first.

@@ -6,16 +6,20 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bmp_test_support.h"
+#include "byte_order.h"
 #include "dg_bitmap.h"
+#include "dg_bmp_row_stream.h"
 #include "dg_bmp_rows.h"
 #include "dg_carad.h"
 #include "dg_device_test_support.h"
 #include "dg_log_fixture.h"
+#include "dg_names.h"
 #include "dg_pixel_format.h"
 #include "dg_texture_messages.h"
 #include "headless_owner_window.h"
@@ -459,6 +463,87 @@ TEST_F(TDGTextureTest, FillRectReplacesColourAndKeepsOrReplacesAlpha) {
     EXPECT_EQ(Halts_, 0);
 }
 
+// Random bytes in every texel of level 0, the bits no channel uses included; then the key's
+// colour, as the format stores it, in every third texel so that the key meets some.
+void FillWithNoiseAndKeys(TDGTexture& Texture, D3DCOLOR Key, std::mt19937& Random) {
+    D3DLOCKED_RECT lock{};
+    ASSERT_EQ(Texture.Texture->LockRect(0, &lock, nullptr, 0), D3D_OK);
+    const auto bytes = static_cast<std::uint32_t>(Texture.BytesPerPixel);
+    const std::uint32_t keyed = PackColor(Key, Texture.Format);
+    for (std::uint32_t y = 0; y < Texture.TexHeight; ++y) {
+        auto* row =
+            static_cast<std::uint8_t*>(lock.pBits) + static_cast<std::ptrdiff_t>(y) * lock.Pitch;
+        for (std::uint32_t x = 0; x < Texture.TexWidth; ++x) {
+            for (std::uint32_t i = 0; i < bytes; ++i) {
+                row[x * bytes + i] =
+                    static_cast<std::uint8_t>((x + y) % 3 == 0 ? keyed >> (8 * i) : Random());
+            }
+        }
+    }
+    ASSERT_EQ(Texture.Texture->UnlockRect(0), D3D_OK);
+}
+
+// FillRect and SetColorKey take shorter roads for some formats; each must give, texel for texel,
+// what the rule gives when it unpacks and packs every texel: the value the format stores, with
+// the bits it has no channel for cleared, and nothing outside the rectangle touched.
+TEST_F(TDGTextureTest, FillAndKeyGiveThePerTexelRuleInEveryFormat) {
+    constexpr D3DCOLOR KeyColour = 0xFFFFFFFF;
+    constexpr D3DCOLOR FillColour = 0x5A3C96E1;
+    const RECT inner{2, 1, 8, 4};
+    const RECT whole{0, 0, 9, 5};
+    enum TOperation : std::uint8_t { opKey, opFill, opFillKeepingAlpha };
+    std::mt19937 random(20261217);
+    for (const D3DFORMAT format :
+         {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5,
+          D3DFMT_A4R4G4B4, D3DFMT_A8L8, D3DFMT_A8, D3DFMT_L8}) {
+        for (const TOperation operation : {opKey, opFill, opFillKeepingAlpha}) {
+            for (const RECT& rect : {inner, whole}) {
+                SCOPED_TRACE(testing::Message() << D3DFormatName(format) << ", operation "
+                                                << int(operation) << ", from " << rect.left);
+                TRig rig;
+                TDGTexture texture(rig.DG, {format}, 0, D3DPOOL_MANAGED, 0, "");
+                texture.SetSize(9, 5);
+                ASSERT_EQ(texture.Format, format);
+                FillWithNoiseAndKeys(texture, KeyColour, random);
+                const std::vector<std::uint32_t> before = LevelTexels(texture);
+                const D3DCOLOR key = UnpackColor(PackColor(KeyColour, format), format) & 0xFFFFFF;
+                if (operation == opKey) {
+                    texture.SetColorKey(rect, KeyColour);
+                } else {
+                    texture.FillRect(rect, FillColour, operation == opFillKeepingAlpha);
+                }
+                const std::vector<std::uint32_t> after = LevelTexels(texture);
+                ASSERT_EQ(after.size(), before.size());
+                int keyed = 0;
+                for (std::size_t i = 0; i < after.size(); ++i) {
+                    const auto x = static_cast<LONG>(i % 9);
+                    const auto y = static_cast<LONG>(i / 9);
+                    std::uint32_t expected = before[i];
+                    if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom) {
+                        const D3DCOLOR was = UnpackColor(before[i], format);
+                        if (operation == opKey) {
+                            const D3DCOLOR colour = was & 0xFFFFFF;
+                            keyed += colour == key ? 1 : 0;
+                            expected =
+                                PackColor(colour == key ? colour : colour | 0xFF000000u, format);
+                        } else if (operation == opFill) {
+                            expected = PackColor(FillColour, format);
+                        } else {
+                            expected =
+                                PackColor((was & 0xFF000000u) | (FillColour & 0xFFFFFF), format);
+                        }
+                    }
+                    ASSERT_EQ(after[i], expected) << "texel " << x << ", " << y;
+                }
+                if (operation == opKey) {
+                    EXPECT_GT(keyed, 0);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(Halts_, 0);
+}
+
 TEST_F(TDGTextureTest, ReadOnlyLockKeepsTheSourceAndAWritingLockMakesItDirect) {
     TRig rig;
     const std::string file = ScratchFile("lock.bmp");
@@ -747,6 +832,75 @@ TEST_F(TDGTextureTest, LoadFromBitmapTakesThePlatformPictureAsItIs) {
     EXPECT_EQ(Halts_, 1);
     EXPECT_EQ(TextOf(LinesAtHalt_.back()).rfind(Sjis("ストリームからの、読み込みエラー"), 0), 0u);
     ExpectPicture(texture, 2, colours, 0);
+}
+
+// A memory picture that hands its rows over as they are read, as the X screen's picture does.
+class TRowByRowBitmap final : public IDGBitmap {
+  public:
+    explicit TRowByRowBitmap(const TDGMemoryBitmap& Picture) : Picture_(Picture) {}
+    void SaveToStream(TMemoryStream& S) const override { Picture_.SaveToStream(S); }
+    std::unique_ptr<TDGStream> OpenBMP() const override {
+        return std::make_unique<TDGBMPRowStream>(
+            Picture_.Width(), Picture_.Height(),
+            [this](std::uint32_t FileRow, std::uint8_t* Bytes) {
+                const std::uint32_t y = Picture_.Height() - 1 - FileRow;
+                for (std::uint32_t x = 0; x < Picture_.Width(); ++x) {
+                    WriteLittle32(Bytes + 4 * x, Picture_.Pixel(x, y));
+                }
+            });
+    }
+
+  private:
+    const TDGMemoryBitmap& Picture_;
+};
+
+struct TBitmapLoadCase {
+    D3DFORMAT Format;
+    bool Pow2;
+};
+
+// Taking a picture row by row gives the texture, texel for texel, and the log, line for line,
+// that the picture written out whole gives: in each format a texture may choose, and on a
+// surface larger than the picture.
+TEST_F(TDGTextureTest, APictureReadRowByRowLoadsAsTheWrittenFileDoes) {
+    std::mt19937 random(5);
+    TDGMemoryBitmap picture(13, 7);
+    for (std::uint32_t y = 0; y < 7; ++y) {
+        for (std::uint32_t x = 0; x < 13; ++x) {
+            picture.SetPixel(x, y, static_cast<D3DCOLOR>(random()));
+        }
+    }
+    for (const TBitmapLoadCase c :
+         {TBitmapLoadCase{D3DFMT_A8R8G8B8, false}, TBitmapLoadCase{D3DFMT_X8R8G8B8, false},
+          TBitmapLoadCase{D3DFMT_A4R4G4B4, false}, TBitmapLoadCase{D3DFMT_R5G6B5, false},
+          TBitmapLoadCase{D3DFMT_A8R8G8B8, true}}) {
+        SCOPED_TRACE(testing::Message() << D3DFormatName(c.Format) << (c.Pow2 ? ", POW2" : ""));
+        std::vector<std::uint32_t> texels[2];
+        TLines lines[2];
+        for (int way = 0; way < 2; ++way) {
+            TRig rig;
+            rig.Adapter().TexturePow2 = c.Pow2;
+            TDGTexture texture(rig.DG, {c.Format}, 0, D3DPOOL_MANAGED, 0, "desktop");
+            texture.FillColor = 0x00FFFFFF;
+            const std::size_t logged = LogLines().size();
+            if (way == 0) {
+                texture.LoadFromBitmap(picture);
+            } else {
+                texture.LoadFromBitmap(TRowByRowBitmap(picture));
+            }
+            const TLines all = LogLines();
+            for (std::size_t i = logged; i < all.size(); ++i) {
+                lines[way].push_back(TextOf(all[i]));
+            }
+            ASSERT_EQ(texture.Format, c.Format);
+            EXPECT_EQ(texture.Width, 13u);
+            EXPECT_EQ(texture.SourceKind, srcDirect);
+            texels[way] = LevelTexels(texture);
+        }
+        EXPECT_EQ(texels[1], texels[0]);
+        EXPECT_EQ(lines[1], lines[0]);
+    }
+    EXPECT_EQ(Halts_, 0);
 }
 
 TEST_F(TDGTextureTest, LoadBMPReportsASurfaceItCannotLockOrUnlock) {
