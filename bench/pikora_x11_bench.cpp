@@ -102,6 +102,7 @@ void BenchStartToFirstFrame(benchmark::State& State) {
     const TPrivateDisplay screen(1920, 1080);
     const TPikoraOptions options;
     double startSeconds = 0;
+    double firstSeconds = -1;
     for (auto _ : State) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library idiom
         TSteppedClock clock;
         const TClock::time_point start = TClock::now();
@@ -109,7 +110,11 @@ void BenchStartToFirstFrame(benchmark::State& State) {
             TX11Display display;
             TPikoraRun run(display, options, Archive(), clock);
             run.Start();
-            startSeconds += std::chrono::duration<double>(TClock::now() - start).count();
+            const double seconds = std::chrono::duration<double>(TClock::now() - start).count();
+            startSeconds += seconds;
+            if (firstSeconds < 0) {
+                firstSeconds = seconds;
+            }
             State.PauseTiming();
         }
         State.ResumeTiming();
@@ -131,6 +136,8 @@ void BenchStartToFirstFrame(benchmark::State& State) {
     const double frameSeconds = std::chrono::duration<double>(TClock::now() - start).count() /
                                 static_cast<double>(State.iterations());
     State.counters["start_ms"] = 1000 * startSeconds / static_cast<double>(State.iterations());
+    // The first start of the process, as a user's run has it: every buffer new to the process.
+    State.counters["first_start_ms"] = 1000 * firstSeconds;
     State.counters["steady_frame_ms"] = 1000 * frameSeconds;
     State.counters["ratio_to_steady_frame"] =
         startSeconds / static_cast<double>(State.iterations()) / frameSeconds;

@@ -5,3 +5,12 @@
 // map fresh pages for the next, each page a fault on first touch; kept in the heap instead, the
 // next buffer reuses pages already there. Called once, first thing in the program.
 void KeepLargeBlocksForReuse();
+
+#include <cstddef>
+
+// Makes Bytes of the heap's pages at once, in one call to the system, and leaves them free in
+// the heap for the buffers that follow: a fresh page costs a fault when first touched (many
+// microseconds each on some machines), and a process's first start would pay one for every page
+// of every new screen-sized buffer. After KeepLargeBlocksForReuse; Bytes below its mapping
+// threshold (larger asks are cut to it). A kernel without the call leaves the pages to faults.
+void PrefaultHeap(std::size_t Bytes);

@@ -11,6 +11,7 @@
 #include "documents_folder.h"
 #include "fly_screen.h"
 #include "frame_loop.h"
+#include "large_block_reuse.h"
 #include "soft_d3d9.h"
 #include "soft_switches.h"
 #include "text_conversion.h"
@@ -126,6 +127,10 @@ TPikoraRun::~TPikoraRun() {
 void TPikoraRun::Start() {
     Window_.NoteSize();
     const TSize screen = Window_.ScreenSize();
+    // The desktop's texture, its copy while the device is made again and the texture made again
+    // (the back buffer takes the first's place): pages made at once for three of the screen.
+    PrefaultHeap(3 * std::size_t{4} * static_cast<std::size_t>(screen.Width) *
+                 static_cast<std::size_t>(screen.Height));
     SoftHost().Adapter.DisplayWidth = static_cast<UINT>(screen.Width);
     SoftHost().Adapter.DisplayHeight = static_cast<UINT>(screen.Height);
     Saver_ = std::make_unique<TFlyScreen>(Window_, Clock_, Pointer_);
