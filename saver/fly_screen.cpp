@@ -258,7 +258,9 @@ void TFlyScreen::RenderChanges() {
         const RECT scissor{area.Left, area.Top, area.Right, area.Bottom};
         device->SetScissorRect(&scissor);
         Scene_->Clear(D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+        DrawingArea_ = area;
         DrawPictures();
+        DrawingArea_.reset();
         Scene_->Render();
     }
     device->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
@@ -435,6 +437,10 @@ void TFlyScreen::DrawTexturePart(TDGTexture& Texture, std::int32_t X, std::int32
                                  float V1, D3DCOLOR Colour, bool Filter) {
     // X and Y are virtual-screen coordinates; the window's corner is the virtual screen's.
     const TPoint at = Monitors_->ToWindow({X, Y});
+    // A picture wholly outside the area being drawn would draw nothing under the scissor.
+    if (DrawingArea_ && !RectsOverlap(TRect{at.X, at.Y, at.X + W, at.Y + H}, *DrawingArea_)) {
+        return;
+    }
     const auto w = static_cast<float>(W);
     const auto h = static_cast<float>(H);
     const std::array<TSXSpriteVertex, 4> corners{

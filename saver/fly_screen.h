@@ -198,4 +198,6 @@ class TFlyScreen {
     bool ChangesOnly_ = false;
     std::vector<TRect> LastMoving_;
     bool WholeFrameNext_ = true;
+    // While one changed area is drawn: pictures wholly outside it are left out.
+    std::optional<TRect> DrawingArea_;
 };
