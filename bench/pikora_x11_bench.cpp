@@ -215,8 +215,11 @@ void BenchProcessorUse(benchmark::State& State) {
         State.SkipWithError("cannot name this program");
         return;
     }
+    // Thirty seconds of each, in short turns, so that the machine's own ups and downs fall on
+    // both alike.
     constexpr int SettleSeconds = 1;
-    constexpr int TurnSeconds = 15;
+    constexpr int TurnSeconds = 5;
+    constexpr int Turns = 6;
     TTurn pikora;
     TTurn bare;
     const auto add = [](TTurn& Sum, const TTurn& Turn) {
@@ -225,7 +228,7 @@ void BenchProcessorUse(benchmark::State& State) {
         Sum.Server += Turn.Server;
     };
     for (auto _ : State) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library idiom
-        for (int turn = 0; turn < 2; ++turn) {
+        for (int turn = 0; turn < Turns; ++turn) {
             add(pikora, RunTurn({PIKORA_PROGRAM}, home.string(), screen.Server(), SettleSeconds,
                                 TurnSeconds));
             add(bare,
@@ -235,7 +238,7 @@ void BenchProcessorUse(benchmark::State& State) {
     }
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
-    const double wall = 2.0 * TurnSeconds * static_cast<double>(State.iterations());
+    const double wall = double{Turns} * TurnSeconds * static_cast<double>(State.iterations());
     State.counters["pikora_cpu_percent"] = 100 * pikora.Steady / wall;
     State.counters["bare_loop_cpu_percent"] = 100 * bare.Steady / wall;
     State.counters["ratio_pikora_to_bare"] = pikora.Steady / bare.Steady;
