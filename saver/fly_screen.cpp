@@ -40,6 +40,24 @@ RECT WholePicture(const TDGTexture& Texture) {
     return RECT{0, 0, static_cast<LONG>(Texture.Width), static_cast<LONG>(Texture.Height)};
 }
 
+// Areas as a region Present takes: a header and the rectangles after it, as the system lays a
+// region out.
+std::vector<std::uint8_t> DirtyRegion(const std::vector<TRect>& Areas, TSize Screen) {
+    std::vector<std::uint8_t> region(offsetof(RGNDATA, Buffer) + Areas.size() * sizeof(RECT));
+    RGNDATAHEADER header{};
+    header.dwSize = sizeof(RGNDATAHEADER);
+    header.iType = RDH_RECTANGLES;
+    header.nCount = static_cast<DWORD>(Areas.size());
+    header.nRgnSize = static_cast<DWORD>(Areas.size() * sizeof(RECT));
+    header.rcBound = RECT{0, 0, Screen.Width, Screen.Height};
+    std::memcpy(region.data(), &header, sizeof header);
+    for (std::size_t i = 0; i < Areas.size(); ++i) {
+        const RECT r{Areas[i].Left, Areas[i].Top, Areas[i].Right, Areas[i].Bottom};
+        std::memcpy(region.data() + offsetof(RGNDATA, Buffer) + i * sizeof(RECT), &r, sizeof r);
+    }
+    return region;
+}
+
 TSize PictureSize(const TDGTexture& Texture) {
     return TSize{static_cast<std::int32_t>(Texture.Width),
                  static_cast<std::int32_t>(Texture.Height)};
@@ -268,20 +286,7 @@ void TFlyScreen::RenderChanges() {
         MoveBanner();
     }
     device->EndScene();
-
-    // The dirty region: a header and the rectangles after it, as the system lays a region out.
-    std::vector<std::uint8_t> region(offsetof(RGNDATA, Buffer) + changed.size() * sizeof(RECT));
-    RGNDATAHEADER header{};
-    header.dwSize = sizeof(RGNDATAHEADER);
-    header.iType = RDH_RECTANGLES;
-    header.nCount = static_cast<DWORD>(changed.size());
-    header.nRgnSize = static_cast<DWORD>(changed.size() * sizeof(RECT));
-    header.rcBound = RECT{0, 0, Screen_.Width, Screen_.Height};
-    std::memcpy(region.data(), &header, sizeof header);
-    for (std::size_t i = 0; i < changed.size(); ++i) {
-        const RECT r{changed[i].Left, changed[i].Top, changed[i].Right, changed[i].Bottom};
-        std::memcpy(region.data() + offsetof(RGNDATA, Buffer) + i * sizeof(RECT), &r, sizeof r);
-    }
+    const std::vector<std::uint8_t> region = DirtyRegion(changed, Screen_);
     const HRESULT shown =
         device->Present(nullptr, nullptr, nullptr, reinterpret_cast<const RGNDATA*>(region.data()));
     LastMoving_ = std::move(moving);
