@@ -300,8 +300,7 @@ std::vector<TRect> TFlyScreen::MovingBoxes() const {
         return TRect{at.X, at.Y, at.X + (Box.Right - Box.Left), at.Y + (Box.Bottom - Box.Top)};
     };
     if (UseDengon_) {
-        const TRect& primary = Monitors_->Primary();
-        const std::int32_t top = primary.Top + (primary.Bottom - primary.Top) / 2;
+        const std::int32_t top = BannerTop();
         const TRect clip = BannerClip();
         for (const TBannerPiece& piece : Banner_->Pieces()) {
             for (const TDGTexture* picture : {piece.Panel.get(), piece.Text.get()}) {
@@ -353,8 +352,7 @@ void TFlyScreen::DrawPictures() {
 
 void TFlyScreen::DrawBanner() {
     // Across the middle of the primary monitor, from its right edge to past its left edge.
-    const TRect& primary = Monitors_->Primary();
-    const std::int32_t top = primary.Top + (primary.Bottom - primary.Top) / 2;
+    const std::int32_t top = BannerTop();
     const TRect clip = BannerClip();
     for (const TBannerPiece& piece : Banner_->Pieces()) {
         DrawImageClipped(*piece.Panel, BannerX_ + piece.Left, top, clip, BannerPanelColour);
@@ -398,6 +396,11 @@ void TFlyScreen::DrawImage(TDGTexture& Texture, std::int32_t X, std::int32_t Y, 
 void TFlyScreen::DrawImageSized(TDGTexture& Texture, std::int32_t X, std::int32_t Y, std::int32_t W,
                                 std::int32_t H, D3DCOLOR Colour) {
     DrawTexturePart(Texture, X, Y, W, H, 0, 0, Texture.MaxU, Texture.MaxV, Colour);
+}
+
+std::int32_t TFlyScreen::BannerTop() const {
+    const TRect& primary = Monitors_->Primary();
+    return primary.Top + (primary.Bottom - primary.Top) / 2;
 }
 
 TRect TFlyScreen::BannerClip() const {

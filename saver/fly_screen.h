@@ -149,6 +149,8 @@ class TFlyScreen {
     void DrawTexturePart(TDGTexture& Texture, std::int32_t X, std::int32_t Y, std::int32_t W,
                          std::int32_t H, float U0, float V0, float U1, float V1, D3DCOLOR Colour,
                          bool Filter = false);
+    // The banner's top row: the primary monitor's middle, in virtual-screen coordinates.
+    std::int32_t BannerTop() const;
     // Where the banner may show: the primary monitor, cut only on the sides where the window
     // reaches past it, so that on one screen nothing is ever cut.
     TRect BannerClip() const;
