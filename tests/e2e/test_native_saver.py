@@ -109,7 +109,8 @@ class NativeSaverTest(unittest.TestCase):
         self.assertIsNotNone(landed, "no fly landed within 40 s")
         self.session.screenshot("full-screen-landed")
         left, top, right, bottom = landed
-        self.assertLess((right - left) * (bottom - top), 100 * 100, "not a fly's box")
+        # A landed fly is 50 to 149 pixels wide and no higher; anything larger is a trail.
+        self.assertLessEqual(max(right - left, bottom - top), 150, "not a fly's box")
 
         self.session.click(1)
         time.sleep(0.5)
