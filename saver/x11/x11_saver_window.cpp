@@ -35,11 +35,15 @@ TX11SaverWindow::TX11SaverWindow(TX11Display& Connection, const TPikoraOptions& 
     }
     Width_ = static_cast<unsigned>(attributes.width);
     Height_ = static_cast<unsigned>(attributes.height);
+    // The scale the desktop draws at (none set: 100 %), read when the connection opened.
+    if (const char* resources = XResourceManagerString(display)) {
+        Dpi_ = DpiFromResources(resources);
+    }
     if (FullScreen_) {
         const std::vector<TRect> monitors = ScreenMonitors(Connection);
         Monitors_.emplace(MonitorsInRoot(
             monitors, PrimaryMonitor_,
-            TSize{static_cast<std::int32_t>(Width_), static_cast<std::int32_t>(Height_)}));
+            TSize{static_cast<std::int32_t>(Width_), static_cast<std::int32_t>(Height_)}, Dpi_));
         const TRect& box = Monitors_->Layout.Bounds();
         Left_ = Monitors_->Origin.X + box.Left;
         Top_ = Monitors_->Origin.Y + box.Top;
@@ -70,7 +74,7 @@ TSize TX11SaverWindow::ScreenSize() {
 }
 
 TMonitorLayout TX11SaverWindow::Monitors() {
-    return Monitors_ ? Monitors_->Layout : TMonitorLayout(ScreenSize());
+    return Monitors_ ? Monitors_->Layout : TMonitorLayout(ScreenSize(), Dpi_);
 }
 
 TPoint TX11SaverWindow::Origin() const {

@@ -91,6 +91,7 @@ class TX11SaverWindow final : public IFlyScreenWindow, public ISoftFrameSink {
     // Full screen: every monitor, and the window's corner in root coordinates.
     std::optional<TRootMonitors> Monitors_;
     int PrimaryMonitor_ = -1;
+    std::int32_t Dpi_ = DefaultDpi;  // the desktop's scale, for every monitor
     int Left_ = 0;
     int Top_ = 0;
     unsigned Width_ = 0;

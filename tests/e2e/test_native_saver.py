@@ -147,6 +147,27 @@ class NativeSaverTest(unittest.TestCase):
         self.assertEqual(self.wait_exit(saver), 0)
         self.assertEqual(self.pikora_windows(), [])
 
+    def banner_height(self, name):
+        saver = self.start()
+        self.wait_for_cover()
+        time.sleep(1.5)
+        box = self.session.screenshot(name).box_unlike(DESKTOP, step=1)
+        self.session.key("a")
+        self.assertEqual(self.wait_exit(saver), 0)
+        self.assertIsNotNone(box, "the banner does not show")
+        return box[3] - box[1]
+
+    def test_on_a_200_percent_desktop_the_banner_is_twice_as_tall(self):
+        # No flies: the only change on the screen is the banner.
+        self.settings("[FlyCount]\nValue=0\n[Dengon]\nUse=1\nText=ハエがとまったら\n")
+        at_100 = self.banner_height("banner-100-percent")
+        # What a desktop set to 200 % tells its programs.
+        subprocess.run(["xrdb", "-nocpp", "-merge"], input=b"Xft.dpi: 192\n",
+                       env=self.session.env(), check=True)
+        at_200 = self.banner_height("banner-200-percent")
+        self.assertGreater(at_100, 10)
+        self.assertLessEqual(abs(at_200 - 2 * at_100), 2, f"{at_100} rows at 100 %, {at_200} at 200 %")
+
     def module_window(self, width, height):
         window = subprocess.Popen([str(TEST_WINDOW), str(width), str(height)],
                                   env=self.session.env(), stdout=subprocess.PIPE, text=True)

@@ -1,5 +1,6 @@
 // The monitors of an X screen laid out for the saver: the primary first at 0,0, the others
-// where they lie from it, mirrored outputs once, and the whole root when they make no layout.
+// where they lie from it, mirrored outputs once, and the whole root when they make no layout;
+// every monitor at the scale the desktop's resources ask for.
 
 #include <gtest/gtest.h>
 
@@ -65,5 +66,45 @@ INSTANTIATE_TEST_SUITE_P(
         TRootCase{"NoneTakeTheRoot", {}, -1, {{0, 0, 1824, 768}}, {0, 0}},
         TRootCase{"EmptyTakesTheRoot", {{0, 0, 0, 0}}, 0, {{0, 0, 1824, 768}}, {0, 0}}),
     [](const testing::TestParamInfo<TRootCase>& Info) { return Info.param.Name; });
+
+TEST(RootMonitorsDpi, EveryMonitorAndTheRootTakeTheDesktopsDpi) {
+    for (const std::vector<TRect>& monitors :
+         {std::vector<TRect>{{0, 0, 1024, 768}, {1024, 0, 1824, 600}}, std::vector<TRect>{}}) {
+        const TRootMonitors laid = MonitorsInRoot(monitors, 0, TSize{1824, 768}, 192);
+        ASSERT_FALSE(laid.Layout.Dpis().empty());
+        for (const std::int32_t dpi : laid.Layout.Dpis()) {
+            EXPECT_EQ(dpi, 192) << monitors.size() << " monitors";
+        }
+    }
+}
+
+struct TResourcesCase {
+    const char* Resources;
+    std::int32_t Dpi;
+};
+
+TEST(RootMonitorsDpi, ReadsTheScaleFromTheResources) {
+    const TResourcesCase cases[] = {
+        {"", DefaultDpi},
+        {"Xft.antialias:\t1\nXcursor.size:\t48\n", DefaultDpi},
+        {"Xft.dpi:\t192\n", 192},
+        {"Xcursor.theme:\tAdwaita\nXft.dpi:\t144\nXft.hinting:\t1\n", 144},
+        {"  Xft.dpi :  120  ", 120},       // spaces around the name and value, no last newline
+        {"Xft*dpi:\t168\n", 168},          // a loose binding names it too
+        {"Xft.dpi:\t110.6\n", 111},        // a fractional scale, to the nearest
+        {"Xft.dpi:\t72\n", MinLayoutDpi},  // never drawn below 100 %
+        {"Xft.dpi:\t5000\n", MaxLayoutDpi},
+        {"Xft.dpi:\t192\nXft.dpi:\t96\n", 96},  // the later line wins
+        {"Xft.dpi:\tlarge\n", DefaultDpi},
+        {"Xft.dpi:\t192px\n", DefaultDpi},
+        {"Xft.dpi:\tnan\n", DefaultDpi},
+        {"Xft.dpi:\n", DefaultDpi},
+        {"Xft.dpiScale:\t2\nMyXft.dpi:\t192\n", DefaultDpi},  // other names
+        {"Xft.dpi\t192\n", DefaultDpi},                       // no colon
+    };
+    for (const TResourcesCase& c : cases) {
+        EXPECT_EQ(DpiFromResources(c.Resources), c.Dpi) << '"' << c.Resources << '"';
+    }
+}
 
 }  // namespace
