@@ -266,7 +266,7 @@ void TFlyScreen::RenderChanges() {
     IDirect3DDevice9* device = DG_->Device();
     // Messages first, as a whole frame takes them before its pictures: a key may end the run.
     Window_.ProcessMessages();
-    std::vector<TRect> moving = MovingBoxes();
+    std::vector<TPlacedPicture> moving = MovingPictures();
     const TRect window{0, 0, Screen_.Width, Screen_.Height};
     const std::vector<TRect> changed =
         WholeFrameNext_ ? std::vector<TRect>{window} : ChangedAreas(LastMoving_, moving, window);
@@ -293,8 +293,8 @@ void TFlyScreen::RenderChanges() {
     WholeFrameNext_ = FAILED(shown);
 }
 
-std::vector<TRect> TFlyScreen::MovingBoxes() const {
-    std::vector<TRect> boxes;
+std::vector<TPlacedPicture> TFlyScreen::MovingPictures() {
+    std::vector<TPlacedPicture> pictures;
     const auto inWindow = [this](const TRect& Box) {
         const TPoint at = Monitors_->ToWindow({Box.Left, Box.Top});
         return TRect{at.X, at.Y, at.X + (Box.Right - Box.Left), at.Y + (Box.Bottom - Box.Top)};
@@ -305,19 +305,25 @@ std::vector<TRect> TFlyScreen::MovingBoxes() const {
         for (const TBannerPiece& piece : Banner_->Pieces()) {
             for (const TDGTexture* picture : {piece.Panel.get(), piece.Text.get()}) {
                 const std::int32_t left = BannerX_ + piece.Left;
-                boxes.push_back(inWindow(TRect{
-                    std::max(left, clip.Left), std::max(top, clip.Top),
-                    std::min(left + static_cast<std::int32_t>(picture->Width), clip.Right),
-                    std::min(top + static_cast<std::int32_t>(picture->Height), clip.Bottom)}));
+                pictures.push_back(
+                    {inWindow(TRect{
+                         std::max(left, clip.Left), std::max(top, clip.Top),
+                         std::min(left + static_cast<std::int32_t>(picture->Width), clip.Right),
+                         std::min(top + static_cast<std::int32_t>(picture->Height), clip.Bottom)}),
+                     picture});
             }
         }
     }
-    for (const TFlyRec& fly : Flies_->Flies) {
+    const std::vector<TFlyRec>& flies = Flies_->Flies;
+    for (std::size_t i = 0; i < flies.size(); ++i) {
+        const TFlyRec& fly = flies[i];
         if (fly.State > 0 && fly.Image != fiNone) {
-            boxes.push_back(inWindow(TRect{fly.X, fly.Y, fly.X + fly.Width, fly.Y + fly.Height}));
+            pictures.push_back(
+                {inWindow(TRect{fly.X, fly.Y, fly.X + fly.Width, fly.Y + fly.Height}),
+                 &FlyTexture(fly, Flies_->FlyDpi[i])});
         }
     }
-    return boxes;
+    return pictures;
 }
 
 void TFlyScreen::DrawScene() {
@@ -375,17 +381,22 @@ void TFlyScreen::DrawFly(const TFlyRec& Fly, std::int32_t Dpi) {
     if (Fly.Image == fiNone) {
         return;
     }
+    TDGTexture& texture = FlyTexture(Fly, Dpi);
     if (Dpi <= DefaultDpi) {
-        DrawImageSized(TextureOf(Fly.Image), Fly.X, Fly.Y, Fly.Width, Fly.Height, PictureColour);
+        DrawImageSized(texture, Fly.X, Fly.Y, Fly.Width, Fly.Height, PictureColour);
         return;
     }
     // Above 100 % from the 2x picture, point-sampled where its texels fall as the 1x texels do
     // at 100 % and filtered at every other scale; the 1x picture stretched is always filtered.
-    TDGTexture* large = TexLarge_[static_cast<std::size_t>(Fly.Image)].get();
-    TDGTexture& texture = large ? *large : TextureOf(Fly.Image);
-    const bool filter = !large || Dpi != LargeFlyPictureDpi;
+    const bool filter = &texture == &TextureOf(Fly.Image) || Dpi != LargeFlyPictureDpi;
     DrawTexturePart(texture, Fly.X, Fly.Y, Fly.Width, Fly.Height, 0, 0, texture.MaxU, texture.MaxV,
                     PictureColour, filter);
+}
+
+TDGTexture& TFlyScreen::FlyTexture(const TFlyRec& Fly, std::int32_t Dpi) {
+    TDGTexture* large =
+        Dpi > DefaultDpi ? TexLarge_[static_cast<std::size_t>(Fly.Image)].get() : nullptr;
+    return large ? *large : TextureOf(Fly.Image);
 }
 
 void TFlyScreen::DrawImage(TDGTexture& Texture, std::int32_t X, std::int32_t Y, D3DCOLOR Colour) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "banner_strip.h"
+#include "changed_areas.h"
 #include "desktop_picture.h"
 #include "dg_bitmap.h"
 #include "dg_carad.h"
@@ -166,11 +167,14 @@ class TFlyScreen {
     // The banner a step further on, wrapping round once its whole line has gone past the left.
     void MoveBanner();
     void DrawFly(const TFlyRec& Fly, std::int32_t Dpi);
+    // The texture a fly is drawn from: above 100 % its 2x picture, when there is one.
+    TDGTexture& FlyTexture(const TFlyRec& Fly, std::int32_t Dpi);
     // A frame that draws and presents only what changed since the frame before: each area
     // drawn whole under the scissor rectangle, so its pixels are those of a whole frame.
     void RenderChanges();
-    // Where the moving pictures are drawn this frame, in the window's coordinates.
-    std::vector<TRect> MovingBoxes() const;
+    // The pictures that may move (the banner and the flies) as this frame draws them, their
+    // boxes in the window's coordinates.
+    std::vector<TPlacedPicture> MovingPictures();
 
     IFlyScreenWindow& Window_;
     IClock& Clock_;
@@ -194,11 +198,11 @@ class TFlyScreen {
     std::string TypedKeys_;
     std::optional<TRandomGenerator> Random_;
     std::optional<TFlySwarm> Flies_;
-    // Drawing only what changed (the window keeps its picture): the moving pictures' boxes of
-    // the frame last presented, and whether the next frame must be whole (the first, and any
+    // Drawing only what changed (the window keeps its picture): the moving pictures of the
+    // frame last presented, and whether the next frame must be whole (the first, and any
     // after the device was reset or a present failed).
     bool ChangesOnly_ = false;
-    std::vector<TRect> LastMoving_;
+    std::vector<TPlacedPicture> LastMoving_;
     bool WholeFrameNext_ = true;
     // While one changed area is drawn: pictures wholly outside it are left out.
     std::optional<TRect> DrawingArea_;

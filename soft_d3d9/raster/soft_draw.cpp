@@ -194,13 +194,14 @@ void TSoftDraw::Fill(const TSoftTriangle& Triangle) {
     for (int y = Triangle.Top; y < Triangle.Bottom; ++y) {
         int x0 = 0;
         int x1 = 0;
-        if (!SoftTriangleSpan(Triangle, y, x0, x1)) {
+        int start = 0;
+        if (!SoftTriangleSpan(Triangle, y, x0, x1, start)) {
             continue;
         }
         if (fast) {
             TSoftTexelCoord s = 0;
             TSoftTexelCoord t = 0;
-            SoftLinearTexel(Triangle, x0, y, s, t);
+            SoftLinearTexel(Triangle, start, x0, y, s, t);
             if (SoftFastSpanInside(Fast_, x1 - x0, s, t, Triangle.DSDX, Triangle.DTDX)) {
                 std::uint8_t* row = Target_.Bits + static_cast<std::ptrdiff_t>(y) * Target_.Pitch;
                 SoftDrawFastSpan(Fast_, row + static_cast<std::ptrdiff_t>(x0) * 4, x1 - x0, s, t,
@@ -208,18 +209,18 @@ void TSoftDraw::Fill(const TSoftTriangle& Triangle) {
                 continue;
             }
         }
-        GeneralSpan(Triangle, linear, y, x0, x1);
+        GeneralSpan(Triangle, linear, y, start, x0, x1);
     }
 }
 
-void TSoftDraw::GeneralSpan(const TSoftTriangle& Triangle, bool LinearFilter, int Y, int X0,
-                            int X1) {
+void TSoftDraw::GeneralSpan(const TSoftTriangle& Triangle, bool LinearFilter, int Y, int Start,
+                            int X0, int X1) {
     std::uint8_t* row = Target_.Bits + static_cast<std::ptrdiff_t>(Y) * Target_.Pitch;
     std::uint8_t* depthRow = Depth_.Active() ? Depth_.Row(Y) : nullptr;
     TSoftTexelCoord s = 0;
     TSoftTexelCoord t = 0;
     if (!Triangle.Perspective) {
-        SoftLinearTexel(Triangle, X0, Y, s, t);
+        SoftLinearTexel(Triangle, Start, X0, Y, s, t);
     }
     const double dy = Y - Triangle.Y0;
     for (int x = X0; x < X1; ++x) {

@@ -31,7 +31,9 @@ class TSoftDraw {
   private:
     void DrawSetUp(const TSoftVertex& A, const TSoftVertex& B, const TSoftVertex& C);
     void Fill(const TSoftTriangle& Triangle);
-    void GeneralSpan(const TSoftTriangle& Triangle, bool LinearFilter, int Y, int X0, int X1);
+    // Start: the row's first covered pixel without the clip, where the texels are stepped from.
+    void GeneralSpan(const TSoftTriangle& Triangle, bool LinearFilter, int Y, int Start, int X0,
+                     int X1);
     bool FastTriangle(const TSoftTriangle& Triangle, bool LinearFilter) const;
 
     TSoftSurfaceView Target_;

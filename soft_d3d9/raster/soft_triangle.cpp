@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -174,32 +175,40 @@ bool SoftSetupTriangle(const TSoftVertex& A, const TSoftVertex& B, const TSoftVe
     return true;
 }
 
-bool SoftTriangleSpan(const TSoftTriangle& Triangle, int Y, int& X0, int& X1) {
-    std::int64_t left = Triangle.Clip.Left;
+bool SoftTriangleSpan(const TSoftTriangle& Triangle, int Y, int& X0, int& X1, int& Start) {
+    // A row of a triangle of some area has a left edge, which the guard band keeps well within
+    // an int; without one the clip's edge stands in for it.
+    constexpr std::int64_t NoLeftEdge = std::numeric_limits<std::int64_t>::min();
+    std::int64_t first = NoLeftEdge;
     std::int64_t right = Triangle.Clip.Right - 1;
     for (int i = 0; i < 3; ++i) {
         const std::int64_t at0 = Triangle.EdgeAt0[i] + Triangle.EdgeDY[i] * Y;
         const std::int64_t dx = Triangle.EdgeDX[i];
         if (dx > 0) {
-            left = std::max(left, CeilDiv(-at0, dx));
+            first = std::max(first, CeilDiv(-at0, dx));
         } else if (dx < 0) {
             right = std::min(right, FloorDiv(at0, -dx));
         } else if (at0 < 0) {
             return false;
         }
     }
+    const std::int64_t left = std::max<std::int64_t>(first, Triangle.Clip.Left);
     if (left > right) {
         return false;
     }
     X0 = static_cast<int>(left);
     X1 = static_cast<int>(right) + 1;
+    Start = first == NoLeftEdge ? X0 : static_cast<int>(first);
     return true;
 }
 
-void SoftLinearTexel(const TSoftTriangle& Triangle, int X, int Y, TSoftTexelCoord& S,
+void SoftLinearTexel(const TSoftTriangle& Triangle, int Start, int X, int Y, TSoftTexelCoord& S,
                      TSoftTexelCoord& T) {
-    const double dx = X - Triangle.X0;
+    const double dx = Start - Triangle.X0;
     const double dy = Y - Triangle.Y0;
-    S = SoftTexelCoord(Triangle.S.At0 + Triangle.S.DX * dx + Triangle.S.DY * dy);
-    T = SoftTexelCoord(Triangle.T.At0 + Triangle.T.DX * dx + Triangle.T.DY * dy);
+    const TSoftTexelCoord steps = TSoftTexelCoord{X} - Start;
+    S = SoftTexelCoord(Triangle.S.At0 + Triangle.S.DX * dx + Triangle.S.DY * dy) +
+        steps * Triangle.DSDX;
+    T = SoftTexelCoord(Triangle.T.At0 + Triangle.T.DX * dx + Triangle.T.DY * dy) +
+        steps * Triangle.DTDX;
 }

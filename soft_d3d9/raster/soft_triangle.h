@@ -69,12 +69,14 @@ struct TSoftTriangleOptions {
 bool SoftSetupTriangle(const TSoftVertex& A, const TSoftVertex& B, const TSoftVertex& C,
                        const TSoftTriangleOptions& Options, TSoftTriangle& Out);
 
-// The covered pixels [X0, X1) of row Y (Top <= Y < Bottom); false when there are none.
-bool SoftTriangleSpan(const TSoftTriangle& Triangle, int Y, int& X0, int& X1);
+// The covered pixels [X0, X1) of row Y (Top <= Y < Bottom) inside the clip, and Start, the row's
+// first covered pixel were there no clip; false when none are inside.
+bool SoftTriangleSpan(const TSoftTriangle& Triangle, int Y, int& X0, int& X1, int& Start);
 
-// The texture coordinates of pixel (X, Y) of a linear triangle. Span drawing starts here and
-// adds DSDX and DTDX per pixel.
-void SoftLinearTexel(const TSoftTriangle& Triangle, int X, int Y, TSoftTexelCoord& S,
+// The texture coordinates of pixel (X, Y) of a linear triangle, whose row's first covered pixel
+// is Start: those of Start, plus DSDX and DTDX for every pixel after it, as span drawing steps
+// from there. A span that a clip starts further right thus reads the texels it would read whole.
+void SoftLinearTexel(const TSoftTriangle& Triangle, int Start, int X, int Y, TSoftTexelCoord& S,
                      TSoftTexelCoord& T);
 
 // A coordinate in texel units as TSoftTexelCoord, clamped to +-2^24 texels.

@@ -996,3 +996,22 @@ TEST_F(TFlyScreenTest, PresentingOnlyWhatChangedShowsTheFramesThatWholeFramesSho
         world_.reset();
     }
 }
+
+// Flies sitting still are not drawn again: a frame where nothing moves copies nothing and still
+// shows them; a fly that takes off is redrawn, and only it.
+TEST_F(TFlyScreenTest, FliesSittingStillAreNotDrawnAgain) {
+    ChangesOnly_ = true;
+    TFlyScreen& screen = Start(NoBanner());
+    LandOneOfEach(screen.Flies());
+    screen.RenderFrame();
+    ASSERT_EQ(Frames().PixelsCopied(), std::uint64_t{ScreenWidth} * ScreenHeight);
+    screen.RenderFrame();
+    EXPECT_EQ(Frames().PixelsCopied(), 0u);
+    EXPECT_EQ(Shown(60 + 18, 100 + 14), FlyBody(1, 18, 14));
+
+    screen.Flies().Flies[1].Image = fiGoL;
+    screen.RenderFrame();
+    EXPECT_EQ(Frames().PixelsCopied(), 37u * 29u);
+    EXPECT_EQ(Shown(60 + 18, 100 + 14), FlyBody(3, 18, 14));
+    EXPECT_EQ(Shown(10 + 18, 100 + 14), FlyBody(0, 18, 14));
+}

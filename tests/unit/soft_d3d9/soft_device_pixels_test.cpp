@@ -232,23 +232,87 @@ TEST_F(TDevicePixelsTest, TheScissorRectangleKeepsClearsAndDrawsInsideItAndExact
     draw();
     const std::vector<std::uint32_t> whole = BackBuffer(96, 64);
 
-    ASSERT_EQ(Device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF445566, 1.0f, 0), D3D_OK);
-    const RECT inside{17, 9, 61, 40};
-    ASSERT_EQ(Device_->SetScissorRect(&inside), D3D_OK);
-    Device_->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
-    draw();
-    Device_->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
-    const std::vector<std::uint32_t> part = BackBuffer(96, 64);
+    // Every left edge: a span the scissor starts anywhere reads the texels it reads whole.
     int wrong = 0;
-    for (LONG y = 0; y < 64; ++y) {
-        for (LONG x = 0; x < 96; ++x) {
-            const std::size_t at = static_cast<std::size_t>(y * 96 + x);
-            const bool in =
-                x >= inside.left && x < inside.right && y >= inside.top && y < inside.bottom;
-            const std::uint32_t expected = in ? whole[at] : 0xFF445566u;
-            if (part[at] != expected && ++wrong <= 5) {
-                ADD_FAILURE() << "pixel " << x << "," << y << std::hex << " is " << part[at]
-                              << " not " << expected;
+    for (LONG left = 0; left < 90; ++left) {
+        ASSERT_EQ(Device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF445566, 1.0f, 0), D3D_OK);
+        const RECT inside{left, 9, std::min<LONG>(96, left + 6 + left % 40), 40};
+        ASSERT_EQ(Device_->SetScissorRect(&inside), D3D_OK);
+        Device_->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+        draw();
+        Device_->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+        const std::vector<std::uint32_t> part = BackBuffer(96, 64);
+        for (LONG y = 0; y < 64; ++y) {
+            for (LONG x = 0; x < 96; ++x) {
+                const std::size_t at = static_cast<std::size_t>(y * 96 + x);
+                const bool in =
+                    x >= inside.left && x < inside.right && y >= inside.top && y < inside.bottom;
+                const std::uint32_t expected = in ? whole[at] : 0xFF445566u;
+                if (part[at] != expected && ++wrong <= 5) {
+                    ADD_FAILURE() << "scissor from " << left << ": pixel " << x << "," << y
+                                  << std::hex << " is " << part[at] << " not " << expected;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+// A span the scissor starts at any pixel reads the texels the whole span reads there: long spans
+// of a picture stretched and shrunk at odd scales, filtered and point-sampled, the scissor's left
+// edge at every pixel in turn.
+TEST_F(TDevicePixelsTest, UnderTheScissorALongSpanReadsTheTexelsItReadsWhole) {
+    constexpr UINT Width = 400;
+    constexpr UINT Height = 3;
+    Make(Width, Height);
+    // Neighbouring texels far apart, so that a texel read a fraction off shows.
+    auto* texture = Texture(128, 4, [](UINT X, UINT Y) {
+        return 0xFF000000u | ((X * 97u + Y * 31u) % 256u) << 16 | ((X * 13u) % 256u) << 8 |
+               (X % 2 != 0 ? 0xFFu : 0u);
+    });
+    SpriteStates(2);
+    const struct {
+        float Left;
+        float SpriteWidth;
+        D3DTEXTUREFILTERTYPE Filter;
+    } cases[] = {
+        // Steps of a third and of 4/3 texels: texel edges fall exactly on pixels, where a step
+        // added a few times is a hair off the same place computed at once.
+        {-0.5f, 384.0f, D3DTEXF_LINEAR},
+        {-0.5f, 96.0f, D3DTEXF_LINEAR},
+        {4.5f, 320.0f, D3DTEXF_LINEAR},
+        {-0.5f, 384.0f, D3DTEXF_POINT},
+        {-0.5f, 96.0f, D3DTEXF_POINT},
+        {-31.2f, 431.9f, D3DTEXF_LINEAR},
+    };
+    int wrong = 0;
+    for (const auto& c : cases) {
+        Device_->SetSamplerState(0, D3DSAMP_MAGFILTER, c.Filter);
+        Device_->SetSamplerState(0, D3DSAMP_MINFILTER, c.Filter);
+        const auto draw = [&] {
+            ASSERT_EQ(Device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF112233, 1.0f, 0), D3D_OK);
+            ASSERT_EQ(Device_->BeginScene(), D3D_OK);
+            Sprite(texture->Get(), c.Left, -0.5f, c.SpriteWidth, 3.0f, 1.0f, 0.75f, 0xFFFFFFFF);
+            ASSERT_EQ(Device_->EndScene(), D3D_OK);
+        };
+        Device_->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+        draw();
+        const std::vector<std::uint32_t> whole = BackBuffer(Width, Height);
+        Device_->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+        for (LONG left = 0; left < static_cast<LONG>(Width); ++left) {
+            const RECT inside{left, 0, static_cast<LONG>(Width), static_cast<LONG>(Height)};
+            ASSERT_EQ(Device_->SetScissorRect(&inside), D3D_OK);
+            draw();
+            const std::vector<std::uint32_t> part = BackBuffer(Width, Height);
+            for (UINT y = 0; y < Height; ++y) {
+                for (UINT x = static_cast<UINT>(left); x < Width; ++x) {
+                    const std::size_t at = std::size_t{y} * Width + x;
+                    if (part[at] != whole[at] && ++wrong <= 5) {
+                        ADD_FAILURE() << "width " << c.SpriteWidth << ", scissor from " << left
+                                      << ": pixel " << x << "," << y << std::hex << " is "
+                                      << part[at] << " not " << whole[at];
+                    }
+                }
             }
         }
     }
