@@ -278,12 +278,9 @@ TEST_F(TDevicePixelsTest, UnderTheScissorALongSpanReadsTheTexelsItReadsWhole) {
     } cases[] = {
         // Steps of a third and of 4/3 texels: texel edges fall exactly on pixels, where a step
         // added a few times is a hair off the same place computed at once.
-        {-0.5f, 384.0f, D3DTEXF_LINEAR},
-        {-0.5f, 96.0f, D3DTEXF_LINEAR},
-        {4.5f, 320.0f, D3DTEXF_LINEAR},
-        {-0.5f, 384.0f, D3DTEXF_POINT},
-        {-0.5f, 96.0f, D3DTEXF_POINT},
-        {-31.2f, 431.9f, D3DTEXF_LINEAR},
+        {-0.5f, 384.0f, D3DTEXF_LINEAR}, {-0.5f, 96.0f, D3DTEXF_LINEAR},
+        {4.5f, 320.0f, D3DTEXF_LINEAR},  {-0.5f, 384.0f, D3DTEXF_POINT},
+        {-0.5f, 96.0f, D3DTEXF_POINT},   {-31.2f, 431.9f, D3DTEXF_LINEAR},
     };
     int wrong = 0;
     for (const auto& c : cases) {
