@@ -14,6 +14,8 @@
 #include <random>
 #include <vector>
 
+#include <immintrin.h>
+
 #include "soft_raster.h"
 #include "soft_raster_options.h"
 #include "soft_state_defaults.h"
@@ -172,6 +174,104 @@ void BenchFiftySprites200x150(benchmark::State& State, bool Wide) {
 }
 BENCHMARK_CAPTURE(BenchFiftySprites200x150, avx2, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BenchFiftySprites200x150, sse2, false)->Unit(benchmark::kMillisecond);
+
+// The message band as a frame of the saver draws it, 681 x 26 pixels under the scissor: the desktop
+// picture copied in, the panel blended over it, then the letters (mostly clear). Between frames
+// every buffer is flushed from the caches, as the 25 ms a frame sleeps may leave them on a busy
+// machine; the time is the three draws' alone, reported against the same draws from warm caches.
+void BenchBannerBandFromMemory(benchmark::State& State) {
+    constexpr std::uint32_t Width = 1024;
+    constexpr std::uint32_t Height = 768;
+    constexpr std::uint32_t BandWidth = 681;
+    constexpr std::uint32_t BandHeight = 26;
+    constexpr float BandX = 200;
+    constexpr float BandY = 384;
+    const TSoftRasterOptions fast{true, true};
+    TSurface desktop(Width, Height, D3DFMT_X8R8G8B8);
+    FillTexture(desktop);
+    TSurface panel(BandWidth, BandHeight, D3DFMT_A8R8G8B8);
+    std::vector<std::uint8_t>& panelBytes = panel.Bytes();
+    for (std::size_t i = 0; i < panelBytes.size(); i += 4) {
+        const std::uint32_t olive = 0xFF535345;
+        std::memcpy(panelBytes.data() + i, &olive, 4);
+    }
+    TSurface letters(BandWidth, BandHeight, D3DFMT_A8R8G8B8);
+    std::mt19937 random(3);
+    for (std::size_t i = 0; i < letters.Bytes().size(); i += 4) {
+        const std::uint32_t value = random() % 5 == 0 ? static_cast<std::uint32_t>(random()) : 0;
+        std::memcpy(letters.Bytes().data() + i, &value, 4);
+    }
+    TSurface target(Width, Height, D3DFMT_X8R8G8B8);
+    const TSoftSurfaceView desktopLevel = desktop.View();
+    const TSoftSurfaceView panelLevel = panel.View();
+    const TSoftSurfaceView lettersLevel = letters.View();
+    const TSoftTextureView desktopView{&desktopLevel, 1};
+    const TSoftTextureView panelView{&panelLevel, 1};
+    const TSoftTextureView lettersView{&lettersLevel, 1};
+    const auto state = [](const TSoftTextureView* Texture) {
+        TSoftPipelineState result = SpriteState(Texture);
+        result.Viewport.Width = Width;
+        result.Viewport.Height = Height;
+        result.RenderStates[D3DRS_SCISSORTESTENABLE] = TRUE;
+        result.Scissor =
+            RECT{static_cast<LONG>(BandX), static_cast<LONG>(BandY),
+                 static_cast<LONG>(BandX + BandWidth), static_cast<LONG>(BandY + BandHeight)};
+        return result;
+    };
+    const TSoftPipelineState desktopState = state(&desktopView);
+    const TSoftPipelineState panelState = state(&panelView);
+    const TSoftPipelineState lettersState = state(&lettersView);
+    auto whole = Sprite(0, 0, Width, Height, Width, Height);
+    auto band = Sprite(BandX, BandY, BandWidth, BandHeight, BandWidth, BandHeight);
+    auto panelBand = band;
+    auto lettersBand = band;
+    for (TTLVertex& vertex : panelBand) {
+        vertex.Diffuse = 0xAAFFFFFF;
+    }
+    for (TTLVertex& vertex : lettersBand) {
+        vertex.Diffuse = 0xAAE6E63C;
+    }
+    const auto flush = [](TSurface& Surface) {
+        const std::vector<std::uint8_t>& bytes = Surface.Bytes();
+        for (std::size_t i = 0; i < bytes.size(); i += 64) {
+            _mm_clflush(bytes.data() + i);
+        }
+    };
+    const auto drawBand = [&] {
+        SoftDrawPrimitiveUP(desktopState, target.View(), nullptr, D3DPT_TRIANGLESTRIP, 2,
+                            whole.data(), sizeof(TTLVertex), TLVertexFVF, fast);
+        SoftDrawPrimitiveUP(panelState, target.View(), nullptr, D3DPT_TRIANGLESTRIP, 2,
+                            panelBand.data(), sizeof(TTLVertex), TLVertexFVF, fast);
+        SoftDrawPrimitiveUP(lettersState, target.View(), nullptr, D3DPT_TRIANGLESTRIP, 2,
+                            lettersBand.data(), sizeof(TTLVertex), TLVertexFVF, fast);
+        benchmark::DoNotOptimize(target.Bytes().data());
+        benchmark::ClobberMemory();
+    };
+    double coldSeconds = 0;
+    for (auto _ : State) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the library idiom
+        State.PauseTiming();
+        for (TSurface* surface : {&desktop, &panel, &letters, &target}) {
+            flush(*surface);
+        }
+        _mm_mfence();
+        const TClock::time_point start = TClock::now();
+        State.ResumeTiming();
+        drawBand();
+        coldSeconds += std::chrono::duration<double>(TClock::now() - start).count();
+    }
+    // The baseline, as many times right after: the same band drawn again at once, every buffer
+    // still in the caches.
+    const TClock::time_point warmStart = TClock::now();
+    for (benchmark::IterationCount i = 0; i < State.iterations(); ++i) {
+        drawBand();
+    }
+    const double warmSeconds = std::chrono::duration<double>(TClock::now() - warmStart).count();
+    const auto frames = static_cast<double>(State.iterations());
+    State.counters["cold_us"] = 1e6 * coldSeconds / frames;
+    State.counters["warm_us"] = 1e6 * warmSeconds / frames;
+    State.counters["ratio_cold_to_warm"] = coldSeconds / warmSeconds;
+}
+BENCHMARK(BenchBannerBandFromMemory)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

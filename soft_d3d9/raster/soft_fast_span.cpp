@@ -161,9 +161,11 @@ __attribute__((target("avx2"))) void DrawEights(const TSoftFastSpan& Span, std::
         __m256i t;
         if (contiguous) {
             const std::uint8_t* from = source + static_cast<std::ptrdiff_t>(X) * 4;
-            // Spans start anew every row; asking ahead keeps both streams coming.
+            // Spans start anew every row; asking ahead keeps both streams coming, and the
+            // texels below are most likely the next row's.
             _mm_prefetch(reinterpret_cast<const char*>(from) + Ahead, _MM_HINT_T0);
             _mm_prefetch(reinterpret_cast<const char*>(at) + Ahead, _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(from) + Span.TexPitch, _MM_HINT_T0);
             t = Valid == 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from))
                            : _mm256_maskload_epi32(reinterpret_cast<const int*>(from), mask);
         } else {
@@ -213,6 +215,16 @@ __attribute__((target("avx2"))) void DrawEights(const TSoftFastSpan& Span, std::
         }
     };
 
+    if (contiguous) {
+        // The row's first lines, which the asks inside the loop come too late for: a frame
+        // that changed only a band draws spans a few hundred pixels long, from memory that the
+        // sleep between frames has left cold.
+        const int head = Count * 4 < Ahead ? Count * 4 : Ahead;
+        for (int offset = 0; offset < head; offset += 64) {
+            _mm_prefetch(reinterpret_cast<const char*>(source) + offset, _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(Target) + offset, _MM_HINT_T0);
+        }
+    }
     int x = 0;
     for (; x + 8 <= Count; x += 8) {
         eight(x, 8);
