@@ -150,6 +150,8 @@ __attribute__((target("avx2"))) void DrawEights(const TSoftFastSpan& Span, std::
         _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(Span.Color)), zero);
     const bool white = Span.Color == 0xFFFFFFFFu;
     const bool contiguous = DSDX == One && DTDX == 0;
+    // White leaves the texels as they are, and opaque ones replace the target: a plain copy.
+    const bool copies = white && (!Span.Blend || Span.TexAlphaOr == 0xFF000000u);
     const std::uint8_t* source = Span.TexBits + (T >> SoftTexelFractionBits) * Span.TexPitch +
                                  (S >> SoftTexelFractionBits) * 4;
 
@@ -179,6 +181,15 @@ __attribute__((target("avx2"))) void DrawEights(const TSoftFastSpan& Span, std::
             t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels));
         }
         t = _mm256_or_si256(t, texAlphaOr);
+        if (copies) {
+            t = _mm256_or_si256(t, targetAlphaOr);
+            if (Valid == 8) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), t);
+            } else {
+                _mm256_maskstore_epi32(reinterpret_cast<int*>(at), mask, t);
+            }
+            return;
+        }
         __m256i lo = _mm256_unpacklo_epi8(t, zero);
         __m256i hi = _mm256_unpackhi_epi8(t, zero);
         __m256i src = t;
