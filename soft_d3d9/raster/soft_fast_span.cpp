@@ -163,11 +163,6 @@ __attribute__((target("avx2"))) void DrawEights(const TSoftFastSpan& Span, std::
         __m256i t;
         if (contiguous) {
             const std::uint8_t* from = source + static_cast<std::ptrdiff_t>(X) * 4;
-            // Spans start anew every row; asking ahead keeps both streams coming, and the
-            // texels below are most likely the next row's.
-            _mm_prefetch(reinterpret_cast<const char*>(from) + Ahead, _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(at) + Ahead, _MM_HINT_T0);
-            _mm_prefetch(reinterpret_cast<const char*>(from) + Span.TexPitch, _MM_HINT_T0);
             t = Valid == 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from))
                            : _mm256_maskload_epi32(reinterpret_cast<const int*>(from), mask);
         } else {
@@ -237,6 +232,19 @@ __attribute__((target("avx2"))) void DrawEights(const TSoftFastSpan& Span, std::
         }
     }
     int x = 0;
+    if (contiguous) {
+        // Spans start anew every row; asking ahead, a line at a time, keeps both streams
+        // coming, and the texels below are most likely the next row's.
+        for (; x + 16 <= Count; x += 16) {
+            const char* from = reinterpret_cast<const char*>(source) + std::ptrdiff_t{x} * 4;
+            const char* at = reinterpret_cast<const char*>(Target) + std::ptrdiff_t{x} * 4;
+            _mm_prefetch(from + Ahead, _MM_HINT_T0);
+            _mm_prefetch(at + Ahead, _MM_HINT_T0);
+            _mm_prefetch(from + Span.TexPitch, _MM_HINT_T0);
+            eight(x, 8);
+            eight(x + 8, 8);
+        }
+    }
     for (; x + 8 <= Count; x += 8) {
         eight(x, 8);
     }
