@@ -130,11 +130,33 @@ __attribute__((target("avx2"))) __m256i BlendProductx16(__m256i X257, __m256i Y2
     return _mm256_avg_epu16(_mm256_mulhi_epu16(X257, Y2), _mm256_setzero_si256());
 }
 
-__attribute__((target("avx2"))) __m256i Blend16(__m256i S, __m256i S257, __m256i D257) {
+// The source's side of eight pixels, which depends on the texels alone: the pixels after the
+// colour, whether all are opaque or all clear, and for the blend, in 16-bit lanes (four pixels a
+// half), the source's product with its alpha and twice the alpha's complement.
+struct TSourceSide {
+    __m256i Texels{};
+    __m256i Pixels{};
+    bool Opaque = false;
+    bool Clear = false;
+    __m256i ProductLo{}, ProductHi{};
+    __m256i Inverse2Lo{}, Inverse2Hi{};
+};
+
+__attribute__((target("avx2"), always_inline)) inline void BlendTerms(__m256i S, __m256i S257,
+                                                                      __m256i& Product,
+                                                                      __m256i& Inverse2) {
     const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(S, 0xFF), 0xFF);
     const __m256i alpha2 = _mm256_add_epi16(alpha, alpha);
-    const __m256i inverse2 = _mm256_sub_epi16(_mm256_set1_epi16(510), alpha2);
-    return _mm256_add_epi16(BlendProductx16(S257, alpha2), BlendProductx16(D257, inverse2));
+    Inverse2 = _mm256_sub_epi16(_mm256_set1_epi16(510), alpha2);
+    Product = BlendProductx16(S257, alpha2);
+}
+
+// Whether all eight pixels have the alpha of Value (in every byte).
+__attribute__((target("avx2"), always_inline)) inline bool EightAlphasAre(__m256i Pixels,
+                                                                          __m256i Value) {
+    const unsigned alpha = 0x88888888u;
+    return (static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(Pixels, Value))) &
+            alpha) == alpha;
 }
 
 // Draws the whole span, eight pixels at a time and the last few under a mask.
@@ -150,16 +172,49 @@ __attribute__((target("avx2"))) void DrawEights(const TSoftFastSpan& Span, std::
         _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(Span.Color)), zero);
     const bool white = Span.Color == 0xFFFFFFFFu;
     const bool contiguous = DSDX == One && DTDX == 0;
-    // White leaves the texels as they are, and opaque ones replace the target: a plain copy.
+    // White leaves the texels as they are, and opaque ones replace the target: a plain copy
+    // (checked a group at a time where the texture has alpha).
     const bool copies = white && (!Span.Blend || Span.TexAlphaOr == 0xFF000000u);
     const std::uint8_t* source = Span.TexBits + (T >> SoftTexelFractionBits) * Span.TexPitch +
                                  (S >> SoftTexelFractionBits) * 4;
 
+    const auto sourceSide = [&](__m256i Texels, TSourceSide & Side)
+        __attribute__((target("avx2"))) {
+        Side.Texels = Texels;
+        const __m256i t = _mm256_or_si256(Texels, texAlphaOr);
+        __m256i lo = _mm256_unpacklo_epi8(t, zero);
+        __m256i hi = _mm256_unpackhi_epi8(t, zero);
+        __m256i src = t;
+        if (!white) {  // x * 255 / 255 rounds back to x: white changes nothing
+            lo = Div255x16(_mm256_mullo_epi16(lo, color));
+            hi = Div255x16(_mm256_mullo_epi16(hi, color));
+            src = _mm256_packus_epi16(lo, hi);
+        }
+        Side.Pixels = _mm256_or_si256(src, targetAlphaOr);
+        Side.Opaque = EightAlphasAre(src, _mm256_set1_epi8(-1));
+        Side.Clear = EightAlphasAre(src, zero);
+        if (Span.Blend && !Side.Opaque && !Side.Clear) {
+            BlendTerms(lo, _mm256_unpacklo_epi8(src, src), Side.ProductLo, Side.Inverse2Lo);
+            BlendTerms(hi, _mm256_unpackhi_epi8(src, src), Side.ProductHi, Side.Inverse2Hi);
+        }
+    };
+    // A picture of one colour, or a run of clear texels, repeats the same eight texels: their
+    // side is worked out once.
+    TSourceSide side;
+    sourceSide(_mm256_set1_epi32(-1), side);
+
     // Pixels x .. x + 7 of the span, of which the first Valid are drawn.
-    const auto eight = [&](int X, int Valid) __attribute__((target("avx2"))) {
+    const auto eight = [&](int X, int Valid) __attribute__((target("avx2"), always_inline)) {
         const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
         const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(Valid), lanes);
         std::uint8_t* at = Target + static_cast<std::ptrdiff_t>(X) * 4;
+        const auto store = [&](__m256i Pixels) __attribute__((target("avx2"), always_inline)) {
+            if (Valid == 8) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), Pixels);
+            } else {
+                _mm256_maskstore_epi32(reinterpret_cast<int*>(at), mask, Pixels);
+            }
+        };
         __m256i t;
         if (contiguous) {
             const std::uint8_t* from = source + static_cast<std::ptrdiff_t>(X) * 4;
@@ -175,50 +230,32 @@ __attribute__((target("avx2"))) void DrawEights(const TSoftFastSpan& Span, std::
             }
             t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels));
         }
-        t = _mm256_or_si256(t, texAlphaOr);
-        if (copies) {
-            t = _mm256_or_si256(t, targetAlphaOr);
-            if (Valid == 8) {
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), t);
-            } else {
-                _mm256_maskstore_epi32(reinterpret_cast<int*>(at), mask, t);
-            }
+        if (copies ||
+            (white && EightAlphasAre(_mm256_or_si256(t, texAlphaOr), _mm256_set1_epi8(-1)))) {
+            store(_mm256_or_si256(t, _mm256_or_si256(texAlphaOr, targetAlphaOr)));
             return;
         }
-        __m256i lo = _mm256_unpacklo_epi8(t, zero);
-        __m256i hi = _mm256_unpackhi_epi8(t, zero);
-        __m256i src = t;
-        if (!white) {
-            lo = Div255x16(_mm256_mullo_epi16(lo, color));
-            hi = Div255x16(_mm256_mullo_epi16(hi, color));
-            src = _mm256_packus_epi16(lo, hi);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(t, side.Texels)) != -1) {
+            sourceSide(t, side);
         }
-        if (Span.Blend) {
-            // All eight opaque: the source replaces the target; all clear: the target stays.
-            const unsigned alpha = 0x88888888u;
-            const unsigned opaque = static_cast<unsigned>(_mm256_movemask_epi8(
-                                        _mm256_cmpeq_epi8(src, _mm256_set1_epi8(-1)))) &
-                                    alpha;
-            const unsigned clear =
-                static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(src, zero))) & alpha;
-            if (opaque != alpha) {
-                const __m256i d =
-                    Valid == 8 ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at))
-                               : _mm256_maskload_epi32(reinterpret_cast<const int*>(at), mask);
-                src = clear == alpha
-                          ? d
-                          : _mm256_packus_epi16(Blend16(lo, _mm256_unpacklo_epi8(src, src),
-                                                        _mm256_unpacklo_epi8(d, d)),
-                                                Blend16(hi, _mm256_unpackhi_epi8(src, src),
-                                                        _mm256_unpackhi_epi8(d, d)));
-            }
+        // All eight opaque: the source replaces the target; all clear: the target stays.
+        if (!Span.Blend || side.Opaque) {
+            store(side.Pixels);
+            return;
         }
-        src = _mm256_or_si256(src, targetAlphaOr);
-        if (Valid == 8) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), src);
-        } else {
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(at), mask, src);
+        const __m256i d = Valid == 8
+                              ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at))
+                              : _mm256_maskload_epi32(reinterpret_cast<const int*>(at), mask);
+        if (side.Clear) {
+            store(_mm256_or_si256(d, targetAlphaOr));
+            return;
         }
+        // At most 510 in a lane: the pack to bytes saturates it at 255.
+        const __m256i lo = _mm256_add_epi16(
+            side.ProductLo, BlendProductx16(_mm256_unpacklo_epi8(d, d), side.Inverse2Lo));
+        const __m256i hi = _mm256_add_epi16(
+            side.ProductHi, BlendProductx16(_mm256_unpackhi_epi8(d, d), side.Inverse2Hi));
+        store(_mm256_or_si256(_mm256_packus_epi16(lo, hi), targetAlphaOr));
     };
 
     if (contiguous) {
