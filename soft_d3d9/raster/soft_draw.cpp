@@ -191,11 +191,12 @@ void TSoftDraw::Fill(const TSoftTriangle& Triangle) {
     if (fast) {
         Fast_.Color = SoftColorToARGB(Triangle.FlatDiffuse);
     }
+    TSoftSpanWalk rows(Triangle);
     for (int y = Triangle.Top; y < Triangle.Bottom; ++y) {
         int x0 = 0;
         int x1 = 0;
         int start = 0;
-        if (!SoftTriangleSpan(Triangle, y, x0, x1, start)) {
+        if (!rows.Next(x0, x1, start)) {
             continue;
         }
         if (fast) {

@@ -202,6 +202,59 @@ bool SoftTriangleSpan(const TSoftTriangle& Triangle, int Y, int& X0, int& X1, in
     return true;
 }
 
+void TSoftSpanWalk::TFloorSteps::Start(std::int64_t A, std::int64_t B, std::int64_t D) {
+    Divisor = D;
+    Quotient = FloorDiv(A, D);
+    Rest = A - Quotient * D;
+    QuotientStep = FloorDiv(B, D);
+    RestStep = B - QuotientStep * D;
+}
+
+TSoftSpanWalk::TSoftSpanWalk(const TSoftTriangle& Triangle) : Clip_(Triangle.Clip) {
+    for (int i = 0; i < 3; ++i) {
+        // The edge's value at the start of the first row, and its change a row.
+        const std::int64_t at0 = Triangle.EdgeAt0[i] + Triangle.EdgeDY[i] * Triangle.Top;
+        const std::int64_t step = Triangle.EdgeDY[i];
+        const std::int64_t dx = Triangle.EdgeDX[i];
+        if (dx > 0) {
+            // ceil(-at0 / dx) = -floor(at0 / dx)
+            LeftBounds_[LeftCount_++].Start(at0, step, dx);
+        } else if (dx < 0) {
+            RightBounds_[RightCount_++].Start(at0, step, -dx);
+        } else {
+            Level_[LevelCount_] = at0;
+            LevelStep_[LevelCount_++] = step;
+        }
+    }
+}
+
+bool TSoftSpanWalk::Next(int& X0, int& X1, int& Start) {
+    bool covered = true;
+    for (int i = 0; i < LevelCount_; ++i) {
+        covered = covered && Level_[i] >= 0;
+        Level_[i] += LevelStep_[i];
+    }
+    constexpr std::int64_t NoLeftEdge = std::numeric_limits<std::int64_t>::min();
+    std::int64_t first = NoLeftEdge;
+    std::int64_t right = Clip_.Right - 1;
+    for (int i = 0; i < LeftCount_; ++i) {
+        first = std::max(first, -LeftBounds_[i].Quotient);
+        LeftBounds_[i].Step();
+    }
+    for (int i = 0; i < RightCount_; ++i) {
+        right = std::min(right, RightBounds_[i].Quotient);
+        RightBounds_[i].Step();
+    }
+    const std::int64_t left = std::max<std::int64_t>(first, Clip_.Left);
+    if (!covered || left > right) {
+        return false;
+    }
+    X0 = static_cast<int>(left);
+    X1 = static_cast<int>(right) + 1;
+    Start = first == NoLeftEdge ? X0 : static_cast<int>(first);
+    return true;
+}
+
 void SoftLinearTexel(const TSoftTriangle& Triangle, int Start, int X, int Y, TSoftTexelCoord& S,
                      TSoftTexelCoord& T) {
     const double dx = Start - Triangle.X0;

@@ -73,6 +73,46 @@ bool SoftSetupTriangle(const TSoftVertex& A, const TSoftVertex& B, const TSoftVe
 // first covered pixel were there no clip; false when none are inside.
 bool SoftTriangleSpan(const TSoftTriangle& Triangle, int Y, int& X0, int& X1, int& Start);
 
+// The spans of a triangle row after row from its Top, each as SoftTriangleSpan gives it, with
+// each edge's bound stepped from one row to the next rather than divided out anew.
+class TSoftSpanWalk {
+  public:
+    explicit TSoftSpanWalk(const TSoftTriangle& Triangle);
+
+    // The span of the current row (from Top, one row a call), as SoftTriangleSpan.
+    bool Next(int& X0, int& X1, int& Start);
+
+  private:
+    // floor((A + B * y) / D), D > 0, at the current row, kept as a quotient and a rest
+    // (0 <= Rest < D) and stepped by floor(B / D) and B mod D a row.
+    struct TFloorSteps {
+        std::int64_t Quotient = 0;
+        std::int64_t Rest = 0;
+        std::int64_t QuotientStep = 0;
+        std::int64_t RestStep = 0;
+        std::int64_t Divisor = 1;
+
+        void Start(std::int64_t A, std::int64_t B, std::int64_t D);
+        void Step() {
+            Quotient += QuotientStep;
+            Rest += RestStep;
+            if (Rest >= Divisor) {
+                Rest -= Divisor;
+                ++Quotient;
+            }
+        }
+    };
+
+    TFloorSteps LeftBounds_[3];   // minus the first pixel right of each rising edge
+    TFloorSteps RightBounds_[3];  // the last pixel left of each falling edge
+    int LeftCount_ = 0;
+    int RightCount_ = 0;
+    std::int64_t Level_[3] = {};  // the value of each horizontal edge, the same along a row
+    std::int64_t LevelStep_[3] = {};
+    int LevelCount_ = 0;
+    TSoftRect Clip_;
+};
+
 // The texture coordinates of pixel (X, Y) of a linear triangle, whose row's first covered pixel
 // is Start: those of Start, plus DSDX and DTDX for every pixel after it, as span drawing steps
 // from there. A span that a clip starts further right thus reads the texels it would read whole.

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "soft_raster_fixture.h"
+#include "soft_triangle.h"
 
 namespace {
 
@@ -155,6 +156,58 @@ TEST(TopLeftRule, QuadsSharingAnEdgeCoverItOnce) {
             }
         }
     }
+}
+
+// Drawing steps each edge's bound from row to row; every row must get the span that dividing
+// the edge functions out for that row gives. Thin, tall, wide and level-edged triangles, partly
+// off the target at negative coordinates, under clips that cut them on any side.
+TEST(Coverage, StepsFromRowToRowTheSpansThatEachRowDividesOut) {
+    std::mt19937 random(77);
+    std::uniform_real_distribution<float> position(-300.0f, 1400.0f);
+    std::uniform_int_distribution<int> grid(-20, 60);
+    std::uniform_int_distribution<int> edge(-50, 1100);
+    int rowsCompared = 0;
+    for (int round = 0; round < 3000; ++round) {
+        TSoftVertex v[3];
+        for (TSoftVertex& vertex : v) {
+            vertex.X = position(random);
+            vertex.Y = position(random);
+        }
+        if (round % 3 == 1) {
+            v[1].Y = v[0].Y;  // a level edge, on top or at the bottom
+        } else if (round % 3 == 2) {
+            // On whole and half pixels, a few dozen wide: many centres fall on the edges.
+            for (TSoftVertex& vertex : v) {
+                vertex.X = static_cast<float>(grid(random)) / 2.0f;
+                vertex.Y = static_cast<float>(grid(random)) / 2.0f;
+            }
+        }
+        TSoftTriangleOptions options;
+        options.CullMode = D3DCULL_NONE;
+        const int left = round % 3 == 2 ? grid(random) / 4 : edge(random);
+        const int top = round % 3 == 2 ? grid(random) / 4 : edge(random);
+        options.Clip = TSoftRect{left, top, left + 1 + edge(random) % 900 + 50,
+                                 top + 1 + edge(random) % 900 + 50};
+        TSoftTriangle triangle;
+        if (!SoftSetupTriangle(v[0], v[1], v[2], options, triangle)) {
+            continue;
+        }
+        TSoftSpanWalk walk(triangle);
+        for (int y = triangle.Top; y < triangle.Bottom; ++y) {
+            int x0 = 0, x1 = 0, start = 0;
+            int wx0 = 0, wx1 = 0, wstart = 0;
+            const bool divided = SoftTriangleSpan(triangle, y, x0, x1, start);
+            const bool stepped = walk.Next(wx0, wx1, wstart);
+            ASSERT_EQ(stepped, divided) << "round " << round << ", row " << y;
+            if (divided) {
+                ASSERT_EQ(wx0, x0) << "round " << round << ", row " << y;
+                ASSERT_EQ(wx1, x1) << "round " << round << ", row " << y;
+                ASSERT_EQ(wstart, start) << "round " << round << ", row " << y;
+                ++rowsCompared;
+            }
+        }
+    }
+    EXPECT_GT(rowsCompared, 100000);
 }
 
 // Quads hanging over every side of the target, and over the guard band, draw the part on the
