@@ -175,33 +175,6 @@ bool SoftSetupTriangle(const TSoftVertex& A, const TSoftVertex& B, const TSoftVe
     return true;
 }
 
-bool SoftTriangleSpan(const TSoftTriangle& Triangle, int Y, int& X0, int& X1, int& Start) {
-    // A row of a triangle of some area has a left edge, which the guard band keeps well within
-    // an int; without one the clip's edge stands in for it.
-    constexpr std::int64_t NoLeftEdge = std::numeric_limits<std::int64_t>::min();
-    std::int64_t first = NoLeftEdge;
-    std::int64_t right = Triangle.Clip.Right - 1;
-    for (int i = 0; i < 3; ++i) {
-        const std::int64_t at0 = Triangle.EdgeAt0[i] + Triangle.EdgeDY[i] * Y;
-        const std::int64_t dx = Triangle.EdgeDX[i];
-        if (dx > 0) {
-            first = std::max(first, CeilDiv(-at0, dx));
-        } else if (dx < 0) {
-            right = std::min(right, FloorDiv(at0, -dx));
-        } else if (at0 < 0) {
-            return false;
-        }
-    }
-    const std::int64_t left = std::max<std::int64_t>(first, Triangle.Clip.Left);
-    if (left > right) {
-        return false;
-    }
-    X0 = static_cast<int>(left);
-    X1 = static_cast<int>(right) + 1;
-    Start = first == NoLeftEdge ? X0 : static_cast<int>(first);
-    return true;
-}
-
 void TSoftSpanWalk::TFloorSteps::Start(std::int64_t A, std::int64_t B, std::int64_t D) {
     Divisor = D;
     Quotient = FloorDiv(A, D);
@@ -234,6 +207,8 @@ bool TSoftSpanWalk::Next(int& X0, int& X1, int& Start) {
         covered = covered && Level_[i] >= 0;
         Level_[i] += LevelStep_[i];
     }
+    // A row of a triangle of some area has a left edge, which the guard band keeps well within
+    // an int; without one the clip's edge stands in for it.
     constexpr std::int64_t NoLeftEdge = std::numeric_limits<std::int64_t>::min();
     std::int64_t first = NoLeftEdge;
     std::int64_t right = Clip_.Right - 1;

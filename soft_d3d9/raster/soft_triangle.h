@@ -69,17 +69,16 @@ struct TSoftTriangleOptions {
 bool SoftSetupTriangle(const TSoftVertex& A, const TSoftVertex& B, const TSoftVertex& C,
                        const TSoftTriangleOptions& Options, TSoftTriangle& Out);
 
-// The covered pixels [X0, X1) of row Y (Top <= Y < Bottom) inside the clip, and Start, the row's
-// first covered pixel were there no clip; false when none are inside.
-bool SoftTriangleSpan(const TSoftTriangle& Triangle, int Y, int& X0, int& X1, int& Start);
-
-// The spans of a triangle row after row from its Top, each as SoftTriangleSpan gives it, with
-// each edge's bound stepped from one row to the next rather than divided out anew.
+// The spans of a triangle row after row from its Top. Each edge's bound on a row is a floor or
+// a ceiling of the edge function divided by its x step; it is stepped from one row to the next
+// rather than divided out anew.
 class TSoftSpanWalk {
   public:
     explicit TSoftSpanWalk(const TSoftTriangle& Triangle);
 
-    // The span of the current row (from Top, one row a call), as SoftTriangleSpan.
+    // The current row's covered pixels [X0, X1) inside the clip, and Start, its first covered
+    // pixel were there no clip; false when none are inside. Then moves to the next row (from
+    // Top, one row a call).
     bool Next(int& X0, int& X1, int& Start);
 
   private:

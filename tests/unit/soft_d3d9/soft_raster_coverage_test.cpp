@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <random>
 
 #include "soft_raster_fixture.h"
@@ -158,6 +161,36 @@ TEST(TopLeftRule, QuadsSharingAnEdgeCoverItOnce) {
     }
 }
 
+// Row Y of Triangle as the edge functions say, each bound divided out: the covered pixels
+// [X0, X1) inside the clip and Start, the first covered pixel were there no clip.
+bool DividedSpan(const TSoftTriangle& Triangle, int Y, int& X0, int& X1, int& Start) {
+    const auto floorDiv = [](std::int64_t N, std::int64_t D) {
+        return N >= 0 ? N / D : -((-N + D - 1) / D);
+    };
+    constexpr std::int64_t NoLeftEdge = std::numeric_limits<std::int64_t>::min();
+    std::int64_t first = NoLeftEdge;
+    std::int64_t right = Triangle.Clip.Right - 1;
+    for (int i = 0; i < 3; ++i) {
+        const std::int64_t at0 = Triangle.EdgeAt0[i] + Triangle.EdgeDY[i] * Y;
+        const std::int64_t dx = Triangle.EdgeDX[i];
+        if (dx > 0) {
+            first = std::max(first, -floorDiv(at0, dx));  // ceil(-at0 / dx)
+        } else if (dx < 0) {
+            right = std::min(right, floorDiv(at0, -dx));
+        } else if (at0 < 0) {
+            return false;
+        }
+    }
+    const std::int64_t left = std::max<std::int64_t>(first, Triangle.Clip.Left);
+    if (left > right) {
+        return false;
+    }
+    X0 = static_cast<int>(left);
+    X1 = static_cast<int>(right) + 1;
+    Start = first == NoLeftEdge ? X0 : static_cast<int>(first);
+    return true;
+}
+
 // Drawing steps each edge's bound from row to row; every row must get the span that dividing
 // the edge functions out for that row gives. Thin, tall, wide and level-edged triangles, partly
 // off the target at negative coordinates, under clips that cut them on any side.
@@ -196,7 +229,7 @@ TEST(Coverage, StepsFromRowToRowTheSpansThatEachRowDividesOut) {
         for (int y = triangle.Top; y < triangle.Bottom; ++y) {
             int x0 = 0, x1 = 0, start = 0;
             int wx0 = 0, wx1 = 0, wstart = 0;
-            const bool divided = SoftTriangleSpan(triangle, y, x0, x1, start);
+            const bool divided = DividedSpan(triangle, y, x0, x1, start);
             const bool stepped = walk.Next(wx0, wx1, wstart);
             ASSERT_EQ(stepped, divided) << "round " << round << ", row " << y;
             if (divided) {
