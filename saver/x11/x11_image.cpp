@@ -183,24 +183,24 @@ Bool TX11Image::IsCompletionOf(Display*, XEvent* Event, XPointer Image) {
     return reinterpret_cast<const TX11Image*>(Image)->IsCompletion(*Event) ? True : False;
 }
 
-bool TX11Image::TakeCompletion(const XEvent& Event) {
-    if (!IsCompletion(Event)) {
-        return false;
-    }
-    PutPending_ = false;
-    return true;
-}
-
 void TX11Image::WaitUntilTaken() {
     if (!PutPending_) {
         return;
     }
-    // Once the server has answered, every put before has been carried out; a put it refused
-    // (the window gone) sends no word at all, so the word is not waited for, only taken away.
-    XSync(Display_.Get(), False);
     XEvent event;
-    while (XCheckIfEvent(Display_.Get(), &event, IsCompletionOf,
-                         reinterpret_cast<XPointer>(this)) == True) {
+    const auto takeWord = [&] {
+        return XCheckIfEvent(Display_.Get(), &event, IsCompletionOf,
+                             reinterpret_cast<XPointer>(this)) == True;
+    };
+    // A frame comes a slot after the last was put: the server's word has most likely come by
+    // now, and is read without a wait.
+    if (!takeWord()) {
+        // Once the server has answered, every put before has been carried out; a put it
+        // refused (the window gone) sends no word at all, so the word is not waited for, only
+        // taken away.
+        XSync(Display_.Get(), False);
+        while (takeWord()) {
+        }
     }
     PutPending_ = false;
 }

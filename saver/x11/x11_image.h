@@ -33,11 +33,10 @@ class TX11Image {
     // written again only then).
     void PutInto(Window Into, GC Context);
     // Only Areas (each inside the picture) into Window at the same places, without waiting: the
-    // server says when it has taken shared pixels (TakeCompletion), and writing into the picture
-    // before that waits for it first.
+    // server says when it has taken shared pixels, and writing into the picture waits for that
+    // word first. The word is an event on the image's connection: a connection whose events
+    // nobody else reads keeps it there for the next write, without waking a wait for input.
     void PutAreas(Window Into, GC Context, std::span<const RECT> Areas);
-    // Whether Event is the server's word that the last PutAreas was taken; it is then used up.
-    bool TakeCompletion(const XEvent& Event);
 
     // The picture as a 32-bit BMP file, bottom row first, every pixel opaque.
     void SaveBMP(TMemoryStream& S) const;

@@ -59,7 +59,7 @@ TX11SaverWindow::TX11SaverWindow(TX11Display& Connection, const TPikoraOptions& 
 TX11SaverWindow::~TX11SaverWindow() {
     Display* display = Display_.Get();
     if (Context_ != nullptr) {
-        XFreeGC(display, Context_);
+        XFreeGC(Presenter_.Get(), Context_);
     }
     if (Own_) {
         XUngrabKeyboard(display, CurrentTime);
@@ -139,8 +139,8 @@ std::unique_ptr<IDGBitmap> TX11SaverWindow::CaptureScreen() {
     if (FullScreen_) {
         // The picture straight from the server's pixels to the file a texture reads.
         Frame_.reset();
-        Frame_.emplace(Display_, Width_, Height_);
-        Frame_->GetFrom(Display_.Root(), Left_, Top_);
+        Frame_.emplace(Presenter_, Width_, Height_);
+        Frame_->GetFrom(Presenter_.Root(), Left_, Top_);
         return std::make_unique<TX11ScreenPicture>(*Frame_);
     }
     XWindowAttributes root{};
@@ -198,7 +198,9 @@ void TX11SaverWindow::CoverScreen(TSize Screen) {
         XStoreName(display, Target_, "pikora");
     }
     if (Context_ == nullptr) {
-        Context_ = XCreateGC(display, Target_, 0, nullptr);
+        // The other connection names a window this one made: the server must have made it.
+        XSync(display, False);
+        Context_ = XCreateGC(Presenter_.Get(), Target_, 0, nullptr);
     }
 }
 
@@ -227,7 +229,7 @@ void TX11SaverWindow::Show() {
 void TX11SaverWindow::PresentFrame(const TSoftSurfaceView& BackBuffer) {
     if (!Frame_ || Frame_->Width() != BackBuffer.Width || Frame_->Height() != BackBuffer.Height) {
         Frame_.reset();
-        Frame_.emplace(Display_, BackBuffer.Width, BackBuffer.Height);
+        Frame_.emplace(Presenter_, BackBuffer.Width, BackBuffer.Height);
     }
     for (std::uint32_t y = 0; y < BackBuffer.Height; ++y) {
         Frame_->SetRow(y, BackBuffer.Bits + static_cast<std::ptrdiff_t>(y) * BackBuffer.Pitch,
@@ -299,9 +301,6 @@ void TX11SaverWindow::ProcessMessages() {
                 PointerSeen_ = TPoint{event.xmotion.x_root, event.xmotion.y_root};
                 break;
             default:
-                if (Frame_) {
-                    Frame_->TakeCompletion(event);
-                }
                 break;
         }
     }

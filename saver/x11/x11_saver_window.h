@@ -85,6 +85,10 @@ class TX11SaverWindow final : public IFlyScreenWindow, public ISoftFrameSink {
     void PutFrame();
 
     TX11Display& Display_;
+    // The frames go to the server over a connection of their own. The server's word that it has
+    // taken a frame's pixels then waits there for the next frame, instead of waking the sleep
+    // between frames, which watches the window's connection for keys: one wake-up a frame.
+    TX11Display Presenter_;
     const bool FullScreen_;
     Window Target_ = None;  // the window drawn into
     bool Own_ = false;      // made here, destroyed here
@@ -96,7 +100,7 @@ class TX11SaverWindow final : public IFlyScreenWindow, public ISoftFrameSink {
     int Top_ = 0;
     unsigned Width_ = 0;
     unsigned Height_ = 0;
-    GC Context_ = nullptr;
+    GC Context_ = nullptr;  // the frames' puts', on Presenter_
     bool Shown_ = false;
     bool Closed_ = false;
     bool Resized_ = false;

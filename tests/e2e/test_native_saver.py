@@ -28,6 +28,15 @@ HELPER_ORANGE = (0xCC, 0x88, 0x44)
 HELPER_GREEN = (0x22, 0x55, 0x33)
 
 
+def voluntary_switches(pid):
+    """How often a process has given up the processor to wait, so far."""
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("voluntary_ctxt_switches:"):
+                return int(line.split()[1])
+    raise AssertionError(f"no switch count for {pid}")
+
+
 class NativeSaverTest(unittest.TestCase):
     artifacts = harness.ARTIFACTS / "native-saver"
 
@@ -167,6 +176,22 @@ class NativeSaverTest(unittest.TestCase):
         at_200 = self.banner_height("banner-200-percent")
         self.assertGreater(at_100, 10)
         self.assertLessEqual(abs(at_200 - 2 * at_100), 2, f"{at_100} rows at 100 %, {at_200} at 200 %")
+
+    def test_between_frames_it_wakes_once(self):
+        # The banner changes every frame, so every frame puts pixels; the server's word that it
+        # took them must not wake the sleep as well. Frames come at most 40 a second.
+        self.settings("[FlyCount]\nValue=0\n[Dengon]\nUse=1\nText=ハエがとまったら\n")
+        saver = self.start()
+        self.wait_for_cover()
+        time.sleep(1)
+        seconds = 4
+        before = voluntary_switches(saver.pid)
+        time.sleep(seconds)
+        woken = voluntary_switches(saver.pid) - before
+        self.session.key("a")
+        self.assertEqual(self.wait_exit(saver), 0)
+        print(f"\n{woken} wake-ups in {seconds} s")
+        self.assertLessEqual(woken, 1.25 * 40 * seconds)
 
     def module_window(self, width, height):
         window = subprocess.Popen([str(TEST_WINDOW), str(width), str(height)],
