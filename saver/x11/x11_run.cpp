@@ -170,9 +170,12 @@ int RunPikora(TX11Display& Connection, const TPikoraOptions& Options,
         // poll wakes on time to the millisecond: the sleep after a frame goes to the next slot.
         TFrameLoop loop(clock, wait, 0);
         while (!run.Window().Closed() && !run.Window().Resized() && StopAsked == 0) {
-            run.Window().ProcessMessages();
             bool done = false;
-            loop.Idle([&run] { run.Saver().RunFrame(); }, done);
+            // A frame takes the messages itself, before its pictures; between frames (a key
+            // or the pointer woke the sleep) they are taken here.
+            if (!loop.Idle([&run] { run.Saver().RunFrame(); }, done)) {
+                run.Window().ProcessMessages();
+            }
             loop.WaitForNextFrame();
         }
         run.Stop();
