@@ -100,7 +100,7 @@ class TX11SaverWindow final : public IFlyScreenWindow, public ISoftFrameSink {
     int Top_ = 0;
     unsigned Width_ = 0;
     unsigned Height_ = 0;
-    GC Context_ = nullptr;  // the frames' puts', on Presenter_
+    GC Context_ = nullptr;  // for the frames' puts, on Presenter_
     bool Shown_ = false;
     bool Closed_ = false;
     bool Resized_ = false;
