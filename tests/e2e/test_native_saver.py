@@ -1,9 +1,10 @@
 """pikora, the saver as a native X11 program, under Xvfb over a known desktop: full screen it
 covers the screen, shows the desktop, a fly comes and lands, a letter ends it with 0 and no window
-is left (with a password only the password does), and it wakes once a frame; as a module it draws into the window it is
-handed, at that window's size, over the daemon's desktop picture when its image helper is there,
-and ends on SIGTERM; a missing or damaged archive and a missing display each end it at once with
-one line on stderr. Screenshots of each step are kept with the artifacts."""
+is left (with a password only the password does), and it wakes once a frame; as a module it draws
+into the window it is handed, at that window's size, over the daemon's desktop picture when its
+image helper is there, and ends on SIGTERM; a missing or damaged archive and a missing display
+each end it at once with one line on stderr. Screenshots of each step are kept with the
+artifacts."""
 
 import os
 import shutil
