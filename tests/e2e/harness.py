@@ -591,6 +591,47 @@ def password_record(password, shift=123):
     return struct.pack("<100iii", *codes, len(password), shift)
 
 
+# A fly waits 5 to 25 s, then flies in for 80 frames (2 s at 40 frames a second) and lands. The
+# flight is counted in frames, so on a machine busy enough to slow the frames it takes longer.
+LANDING_LIMIT = 60  # seconds
+
+
+def wait_for_landed_fly(session, box_of, program=None, limit=LANDING_LIMIT):
+    """Takes a screenshot every half second until two in a row show the same box around what is
+    not the desktop (`box_of(shot)`, None when nothing is): a landed fly, as a flying one moves
+    on. Returns that box and the screenshot. Fails when `program` (a process) ends first or no
+    fly lands within `limit` seconds, saying what the screenshots showed; the last one is kept
+    as "no-fly-landed"."""
+    started = time.monotonic()
+    seen, previous = [], None
+    while time.monotonic() - started < limit:
+        time.sleep(0.5)
+        if program is not None and program.poll() is not None:
+            raise AssertionError(f"the program ended (exit code {program.returncode}) before a "
+                                 f"fly landed; seen: {_runs(seen)}")
+        shot = session.screenshot()
+        box = box_of(shot)
+        seen.append(box)
+        if box is not None and box == previous:
+            return box, shot
+        previous = box
+    session.screenshot("no-fly-landed")
+    raise AssertionError(f"no fly landed within {limit} s; the screenshots' boxes, in order: "
+                         f"{_runs(seen)}")
+
+
+def _runs(values):
+    """Values in order, a run of equal ones written once with its length."""
+    runs = []
+    for value in values:
+        if runs and runs[-1][0] == value:
+            runs[-1][1] += 1
+        else:
+            runs.append([value, 1])
+    return ", ".join(f"{value} x{count}" if count > 1 else str(value)
+                     for value, count in runs) or "no screenshot yet"
+
+
 class WineTestCase(unittest.TestCase):
     """One WineSession for all the tests of a class; the programs a test starts end with it."""
 

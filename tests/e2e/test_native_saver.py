@@ -107,16 +107,8 @@ class NativeSaverTest(unittest.TestCase):
                         if shown.pixel(x, y) != desktop.pixel(x, y))
         self.assertEqual(differing, 0, "the screen does not show the desktop")
 
-        # The fly waits 5 to 25 s, then flies in for 2 s and lands.
-        started = time.monotonic()
-        landed = previous = None
-        while time.monotonic() - started < 40 and landed is None:
-            time.sleep(0.5)
-            box = self.unlike(self.session.screenshot(), desktop)
-            if box is not None and box == previous:
-                landed = box
-            previous = box
-        self.assertIsNotNone(landed, "no fly landed within 40 s")
+        landed, _ = harness.wait_for_landed_fly(self.session,
+                                                lambda shot: self.unlike(shot, desktop), saver)
         self.session.screenshot("full-screen-landed")
         left, top, right, bottom = landed
         # A landed fly is 50 to 149 pixels wide and no higher; anything larger is a trail.

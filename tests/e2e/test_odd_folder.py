@@ -40,18 +40,9 @@ class OddFolderTest(PreviewChecks, harness.WineTestCase):
         self.assertIsNone(self.session.screenshot().box_unlike(DESKTOP), "the desktop is not bare")
         saver = self.session.start(self.saver, "/s")
         self.assertIsNotNone(self.session.wait_for_window("PikoraForm"), "no saver window")
-        # The fly waits 5 to 25 s, then flies in for 2 s and lands. A saver that cannot read its
-        # archive ends at once, silently.
-        started = time.monotonic()
-        landed, previous = None, None
-        while time.monotonic() - started < 40 and landed is None:
-            time.sleep(0.5)
-            self.assertIsNone(saver.poll(), "the saver ended: it did not read its archive")
-            box = self.session.screenshot().box_unlike(DESKTOP)
-            if box is not None and box == previous:
-                landed = box
-            previous = box
-        self.assertIsNotNone(landed, "no fly landed within 40 s")
+        # A saver that cannot read its archive ends at once, silently.
+        landed, _ = harness.wait_for_landed_fly(
+            self.session, lambda shot: shot.box_unlike(DESKTOP), program=saver)
         shot = self.session.screenshot("fly-landed")
         # A fly, not a blank or a white box: its dark body shows.
         left, top, right, bottom = landed

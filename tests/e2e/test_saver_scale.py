@@ -71,16 +71,7 @@ class SaverScaleTest(unittest.TestCase):
         session.move_mouse(harness.SCREEN_WIDTH - 1, harness.SCREEN_HEIGHT - 1)
         saver = session.start(SAVER, "/s")
         self.assertIsNotNone(session.wait_for_window("PikoraForm"), "no saver window")
-        started = time.monotonic()
-        landed, previous, shot = None, None, None
-        while time.monotonic() - started < 40 and landed is None:
-            time.sleep(0.5)
-            shot = session.screenshot()
-            box = shot.box_unlike(DESKTOP)
-            if box is not None and box == previous:
-                landed = box
-            previous = box
-        self.assertIsNotNone(landed, "no fly landed within 40 s")
+        landed, shot = harness.wait_for_landed_fly(session, lambda shot: shot.box_unlike(DESKTOP))
         session.screenshot("fly-192dpi")
         session.key("a")
         self.assertEqual(session.wait_exit(saver), 0)

@@ -130,15 +130,7 @@ class SaverScreenTest(harness.WineTestCase):
         self.session.move_mouse(harness.SCREEN_WIDTH - 1, harness.SCREEN_HEIGHT - 1)
         saver = self.start()
         started = time.monotonic()
-        # The fly waits 5 to 25 s, then flies in for 80 frames (2 s) and lands.
-        landed, previous = None, None
-        while time.monotonic() - started < 40 and landed is None:
-            time.sleep(0.5)
-            box = self.fly_box(self.session.screenshot())
-            if box is not None and box == previous:
-                landed = box
-            previous = box
-        self.assertIsNotNone(landed, "no fly landed within 40 s")
+        landed, _ = harness.wait_for_landed_fly(self.session, self.fly_box, saver)
         self.assertGreaterEqual(time.monotonic() - started, 5, "the fly came before its time")
         self.session.screenshot("landed")
 
