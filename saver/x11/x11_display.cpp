@@ -1,5 +1,7 @@
 #include "x11_display.h"
 
+#include <poll.h>
+
 #include <cstdlib>
 
 namespace {
@@ -63,4 +65,29 @@ bool TX11Display::Failed() {
     const bool failed = count.Seen > 0;
     count.Seen = 0;
     return failed;
+}
+
+void TX11Display::WaitForInput(int Milliseconds) {
+    WaitedQuietly_ = false;
+    // Events Xlib has read already are not on the socket for poll to see; those not yet read
+    // are, so the queue as it stands is enough to look at, without a read of our own.
+    if (XEventsQueued(Display_, QueuedAlready) > 0) {
+        return;
+    }
+    pollfd connection{ConnectionNumber(Display_), POLLIN, 0};
+    const int ready = poll(&connection, 1, Milliseconds);
+    // Nothing arrived while it waited, and nothing that came before it was read unseen: since
+    // everything was read, nothing has been sent that could have read more.
+    WaitedQuietly_ = ready == 0 && AllReadAt_ == NextRequest(Display_);
+}
+
+bool TX11Display::InputMayWait() {
+    const bool quiet = WaitedQuietly_ && AllReadAt_ == NextRequest(Display_) &&
+                       XEventsQueued(Display_, QueuedAlready) == 0;
+    WaitedQuietly_ = false;
+    return !quiet;
+}
+
+void TX11Display::NoteAllRead() {
+    AllReadAt_ = NextRequest(Display_);
 }

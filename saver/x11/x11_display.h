@@ -6,6 +6,7 @@
 
 #include <X11/Xlib.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -32,6 +33,20 @@ class TX11Display {
     // since the last call failed.
     bool Failed();
 
+    // Waits up to Milliseconds for something to arrive on the connection, in poll on its
+    // socket; returns at once when Xlib holds events already.
+    void WaitForInput(int Milliseconds);
+    // Whether a look at the connection (XPending, which reads the socket) could find anything.
+    // Not when nothing is queued, nothing has been sent since the last look that read all there
+    // was (NoteAllRead), and the wait since then ended with nothing arriving: a frame after a
+    // quiet sleep is spared a read that finds nothing. What the wait saw is used up by asking.
+    bool InputMayWait();
+    void NoteAllRead();
+
   private:
     Display* Display_ = nullptr;
+    // The request number at the last look that read everything; replies and flushes read the
+    // socket, so any request since then may have left events in Xlib's or xcb's buffers.
+    std::optional<unsigned long> AllReadAt_;
+    bool WaitedQuietly_ = false;
 };

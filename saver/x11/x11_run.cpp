@@ -1,6 +1,5 @@
 #include "x11_run.h"
 
-#include <poll.h>
 #include <signal.h>
 
 #include <chrono>
@@ -49,14 +48,10 @@ class TX11EventWait final : public ISleeper {
   public:
     explicit TX11EventWait(TX11Display& Connection) : Display_(Connection) {}
     void Sleep(std::uint32_t Milliseconds) override {
-        // Events Xlib has read already are not on the socket for poll to see; those not yet
-        // read are, so the queue as it stands is enough to look at, without a read of our own.
         // (Every request is out by now: a put flushes itself, the rest wait for replies.)
-        if (XEventsQueued(Display_.Get(), QueuedAlready) > 0 || StopAsked != 0) {
-            return;
+        if (StopAsked == 0) {
+            Display_.WaitForInput(static_cast<int>(Milliseconds));
         }
-        pollfd connection{ConnectionNumber(Display_.Get()), POLLIN, 0};
-        poll(&connection, 1, static_cast<int>(Milliseconds));
     }
 
   private:

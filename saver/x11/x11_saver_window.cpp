@@ -266,6 +266,9 @@ void TX11SaverWindow::PutFrame() {
 }
 
 void TX11SaverWindow::ProcessMessages() {
+    if (!Display_.InputMayWait()) {
+        return;
+    }
     Display* display = Display_.Get();
     while (XPending(display) > 0) {
         XEvent event{};
@@ -304,6 +307,7 @@ void TX11SaverWindow::ProcessMessages() {
                 break;
         }
     }
+    Display_.NoteAllRead();
 }
 
 void TX11SaverWindow::KeyPressed(XKeyEvent& Event) {
