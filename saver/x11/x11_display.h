@@ -1,8 +1,8 @@
 #pragma once
-// The connection to the X server, and the errors it reports. Xlib's own error handler ends the
-// program on the first error; the saver instead notes each error so that an operation that may
-// fail (a window someone else destroyed, shared memory over a remote display) can be tried and
-// its failure read back with Failed().
+// The connection to the X server, the errors it reports, and the waits for its input. Xlib's own
+// error handler ends the program on the first error; the saver instead notes each error so that
+// an operation that may fail (a window someone else destroyed, shared memory over a remote
+// display) can be tried and its failure read back with Failed().
 
 #include <X11/Xlib.h>
 
