@@ -75,13 +75,13 @@ void TX11Display::WaitForInput(int Milliseconds) {
         return;
     }
     pollfd connection{ConnectionNumber(Display_), POLLIN, 0};
-    const int ready = poll(&connection, 1, Milliseconds);
-    // Nothing arrived while it waited, and nothing that came before it was read unseen: since
-    // everything was read, nothing has been sent that could have read more.
-    WaitedQuietly_ = ready == 0 && AllReadAt_ == NextRequest(Display_);
+    WaitedQuietly_ = poll(&connection, 1, Milliseconds) == 0;
 }
 
 bool TX11Display::InputMayWait() {
+    // Nothing arrived while it waited, and nothing that came before was read unseen: request
+    // numbers only grow, so the same one as at the last full read means nothing was sent since
+    // that could have read more.
     const bool quiet = WaitedQuietly_ && AllReadAt_ == NextRequest(Display_) &&
                        XEventsQueued(Display_, QueuedAlready) == 0;
     WaitedQuietly_ = false;
