@@ -3,15 +3,17 @@
     python3 draw_banner.py OUTPUT.bmp
 """
 
+import argparse
 import subprocess
-import sys
 
 FONT = "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf"
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: draw_banner.py OUTPUT.bmp")
+    # Parsed, so that an option such as --help is never taken for the picture's name.
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("output", metavar="OUTPUT.bmp")
+    options = parser.parse_args()
     subprocess.run([
         "convert", "-size", "200x35", "gradient:#ffffff-#eef6e4",
         # A broad-bean pod with two beans beside the signature.
@@ -22,7 +24,7 @@ def main():
         "-font", FONT, "-pointsize", "20", "-fill", "#2f5e1f", "-annotate", "+40+25",
         "ソラマメ舎",
         "-fill", "#7a9a6a", "-pointsize", "10", "-annotate", "+150+26", "Pikora",
-        "-type", "TrueColor", "BMP3:" + sys.argv[1],
+        "-type", "TrueColor", "BMP3:" + options.output,
     ], check=True)
 
 

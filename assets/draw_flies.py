@@ -9,9 +9,9 @@ or fly), so no light fringe shows on a dark desktop. Inside the outline the shap
 by supersampling. The preview picture is the same fly, larger.
 """
 
+import argparse
 import math
 import struct
-import sys
 from pathlib import Path
 
 WHITE = (255, 255, 255)
@@ -244,9 +244,10 @@ LARGE_SAVER_PICTURES = {
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: draw_flies.py OUTPUT_FOLDER")
-    out = Path(sys.argv[1])
+    # Parsed, so that an option such as --help is never taken for the folder's name.
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("out", metavar="OUTPUT_FOLDER")
+    out = Path(parser.parse_args().out)
     out.mkdir(parents=True, exist_ok=True)
     for name, ((width, height), facing_right, spread) in (list(SAVER_PICTURES.items()) +
                                                           list(LARGE_SAVER_PICTURES.items())):

@@ -5,8 +5,8 @@ something that looks like a desktop rather than an empty screen.
     python3 draw_wallpaper.py OUTPUT.png [WIDTHxHEIGHT]
 """
 
+import argparse
 import subprocess
-import sys
 
 FONT = "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf"
 
@@ -40,9 +40,12 @@ def icon(left, top, colour, label):
 
 
 def main():
-    if len(sys.argv) not in (2, 3):
-        sys.exit("usage: draw_wallpaper.py OUTPUT.png [WIDTHxHEIGHT]")
-    size = sys.argv[2] if len(sys.argv) == 3 else "1024x768"
+    # Parsed, so that an option such as --help is never taken for the picture's name.
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("output", metavar="OUTPUT.png")
+    parser.add_argument("size", metavar="WIDTHxHEIGHT", nargs="?", default="1024x768")
+    options = parser.parse_args()
+    size = options.size
     width, height = (int(side) for side in size.split("x"))
     arguments = ["convert", "-size", size, "gradient:#5b9bd5-#1f4e79", "-font", FONT,
                  # Rolling hills along the bottom.
@@ -60,7 +63,7 @@ def main():
                          "設定 : 画面のプロパティから「ピコラ」を選びます。"])
     arguments += window(width // 2, height // 2, width * 2 // 5, height // 4, "メモ",
                         ["12月16日  会議 15:00", "ハエ の 絵 を 仕上げる", "買い物 : 牛乳、パン"])
-    arguments += ["-type", "TrueColor", "PNG24:" + sys.argv[1]]
+    arguments += ["-type", "TrueColor", "PNG24:" + options.output]
     subprocess.run(arguments, check=True)
 
 

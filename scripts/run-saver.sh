@@ -12,19 +12,28 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Asked how it is used, it says so before building anything, and runs nothing.
+for argument in "$@"; do
+  if [[ $argument == -h || $argument == --help ]]; then
+    sed -n '2,/^set /s/^# \{0,1\}//p' "$0"
+    exit 0
+  fi
+done
+
 scripts/ensure-deps.sh run
 
 if [[ ${1:-} == --native ]]; then
   shift
-  # A Release build of the program (the bench preset's), without the unit tests.
+  # A Release build of the program (the bench preset's), without the unit tests. Python's -B:
+  # no bytecode cache of the harness it imports is left beside the sources.
   cmake --preset bench >/dev/null
   cmake --build --preset bench -j "$(nproc)" --target pikora
-  exec /usr/bin/python3 scripts/run_saver.py --saver build/bench/saver/x11/pikora \
+  exec /usr/bin/python3 -B scripts/run_saver.py --saver build/bench/saver/x11/pikora \
     --wallpaper build/bench/assets/wallpaper.png "$@"
 fi
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$(nproc)"
 
-exec /usr/bin/python3 scripts/run_saver.py --saver build/windows/dist/vu.scr \
+exec /usr/bin/python3 -B scripts/run_saver.py --saver build/windows/dist/vu.scr \
   --prefix build/wine-prefix --wallpaper build/windows/assets/wallpaper.png "$@"

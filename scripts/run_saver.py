@@ -53,19 +53,25 @@ def main():
             saver = subprocess.Popen([str(Path(options.saver).resolve())], env=session.env())
         started = time.monotonic()
         taken = 0
-        while saver.poll() is None:
-            elapsed = time.monotonic() - started
-            if seconds is not None and elapsed >= seconds:
-                break
-            if shots is not None and elapsed >= taken * options.interval:
-                session.screenshot(f"shot-{taken:03d}")
-                taken += 1
-            time.sleep(0.1)
-        status = saver.poll()
-        if status is None:
-            print(f"The saver ran for {seconds:g} s; ending it.")
-        else:
-            print(f"The saver ended with status {status}.")
+        try:
+            while saver.poll() is None:
+                elapsed = time.monotonic() - started
+                if seconds is not None and elapsed >= seconds:
+                    break
+                if shots is not None and elapsed >= taken * options.interval:
+                    session.screenshot(f"shot-{taken:03d}")
+                    taken += 1
+                time.sleep(0.1)
+            status = saver.poll()
+            if status is None:
+                print(f"The saver ran for {seconds:g} s; ending it.")
+            else:
+                print(f"The saver ended with status {status}.")
+        finally:
+            # Ended, and waited for, before the session stops its display: a program whose
+            # display goes away under it says so on the terminal. On the user's own display the
+            # native one would otherwise run on.
+            harness.end_process(saver)
     if shots is not None:
         print(f"{taken} screenshots in {shots}")
 

@@ -13,5 +13,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-exec /usr/bin/python3 scripts/soak.py --build build/windows --prefix build/wine-prefix \
+# -B: no bytecode cache of the harness it imports is left beside the sources.
+exec /usr/bin/python3 -B scripts/soak.py --build build/windows --prefix build/wine-prefix \
   --wallpaper build/windows/assets/wallpaper.png "$@"

@@ -6,6 +6,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Tests write only under build/. What the tree holds outside it now (one's own work in progress
+# included) is noted, and what is new there at the end fails the run.
+tree_outside_build() {
+  git status --porcelain --ignored --untracked-files=all -- ':!build' | sort
+}
+tree_before=$(tree_outside_build)
+# Python would leave its bytecode caches beside the harness and the tests.
+export PYTHONDONTWRITEBYTECODE=1
+
 scripts/ensure-deps.sh test
 
 jobs=$(nproc)
@@ -75,3 +84,12 @@ echo "== Soak: the saver for 2 minutes under Wine"
 # Ends only when asked and holds no more at the end than once settled; a longer run is
 # scripts/soak.sh --minutes 10 --runs 10.
 scripts/soak.sh --minutes 2 --runs 1
+
+echo "== Nothing written outside build/"
+left=$(comm -13 <(echo "$tree_before") <(tree_outside_build))
+if [[ -n $left ]]; then
+  echo "$left"
+  echo "The run left these in the source tree (or they changed while it ran); tests write only" \
+    "under build/"
+  exit 1
+fi
