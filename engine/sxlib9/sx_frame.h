@@ -1,8 +1,8 @@
 #pragma once
 // TSXFrame: one node of the scene's 3-D frame tree. A frame places itself relative to its parent
-// (Local), may carry a mesh with its texture, material and blend mode, and is drawn by the scene's
-// Render when it and its bounding sphere are in view. A frame owns its children; a mesh and a
-// texture are only referred to.
+// (Local), may carry a mesh with its texture, material and blend mode, and is drawn by the frame
+// scene's Render (sx_frame_scene.h) when it and its bounding sphere are in view. A frame owns its
+// children; a mesh and a texture are only referred to.
 //
 // The matrices: World = Local x parent's World (the parent's World alone when NoTransform is
 // set), Final = Offset x World when HasOffset is set, else World. Final is the device's world

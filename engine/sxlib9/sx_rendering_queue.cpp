@@ -123,35 +123,17 @@ void TSXRenderingQueue::Flush(bool Sort, const TMatrix4& View, const D3DVIEWPORT
 }
 
 void TSXRenderingQueue::DrawEntry(std::int32_t M, bool Sorted) {
-    if (M < FrameCount_) {
-        DrawFrameEntry(*Frames_[static_cast<std::size_t>(M)]);
-    } else if (M < FrameCount_ + BillboardCount_) {
-        DrawBillboardEntry(Billboards_[static_cast<std::size_t>(M - FrameCount_)], Sorted);
+    if (M < FrameCount_ + BillboardCount_) {
+        FrameEntries_->DrawEntry(*this, M, Sorted);
     } else {
         DrawSpriteEntry(Sprites_[static_cast<std::size_t>(M - FrameCount_ - BillboardCount_)]);
     }
 }
 
 void TSXRenderingQueue::BuildSortKeys() {
-    for (std::int32_t k = 0; k < FrameCount_; ++k) {
-        Order_[static_cast<std::size_t>(k)] = k;
-        Keys_[static_cast<std::size_t>(k)] =
-            FrameSortKey(*Frames_[static_cast<std::size_t>(k)], FlushMatrix_);
-    }
     BillboardKeyCount_ = 0;
-    TBillboardMatrix last;
-    for (std::int32_t b = 0; b < BillboardCount_; ++b) {
-        TSXBillboardEntry& entry = Billboards_[static_cast<std::size_t>(b)];
-        entry.Position =
-            TransformVector4(entry.Position, BillboardMatrix(entry, FlushMatrix_, last));
-        // Behind the eye (or not a number): no slot, not drawn.
-        if (entry.Position.W > 0.0f) {
-            const std::size_t n = static_cast<std::size_t>(FrameCount_) +
-                                  static_cast<std::size_t>(BillboardKeyCount_);
-            Keys_[n] = entry.Position.W;
-            Order_[n] = FrameCount_ + b;
-            ++BillboardKeyCount_;
-        }
+    if (FrameEntries_ != nullptr) {
+        FrameEntries_->BuildKeys(*this);
     }
     SpriteKeyCount_ = 0;
     for (std::int32_t s = 0; s < SpriteCount_; ++s) {

@@ -2,7 +2,8 @@
 // TSXRenderingQueue: the items of one kind of drawing between two renders, and their drawing.
 // The scene has three: opaque items (drawn in submission order), blended items (far to near)
 // and overlay items (in submission order, on top). Frames and billboards of the frame tree
-// (sx_frame.h) take part in the same order: a queue holds them in two more lists.
+// (sx_frame.h) take part in the same order: a queue holds them in two more lists, and the frame
+// tree's library (pikora_sxlib9_frames) queues, keys and draws them.
 //
 // States are written to the device only when they change within one flush; the cache starts
 // afresh with every flush. The lists grow by doubling and never shrink, so after the first
@@ -20,6 +21,7 @@
 class TDGCarad;
 class TDGTexture;
 class TSXFrame;
+class TSXRenderingQueue;
 class TSXScene;
 
 struct TSXSpriteEntry {
@@ -53,6 +55,18 @@ static_assert(offsetof(TSXBillboardEntry, Frame) == 8 &&
 void SortByKey(std::span<float> Keys, std::span<std::int32_t> Order, std::int32_t L,
                std::int32_t R);
 
+// The frame tree's part of a flush: the sort keys and the drawing of the frame and billboard
+// entries. AddFrame and AddBillboard, which the frame tree's library defines, hand it to the queue
+// with the entry, so a queue of sprites alone never calls it and links without that library.
+class ISXFrameEntries {
+  public:
+    virtual ~ISXFrameEntries() = default;
+    // Keys every frame, then every billboard in front of the eye, from slot 0 on.
+    virtual void BuildKeys(TSXRenderingQueue& Queue) const = 0;
+    // Draws entry M, a frame or a billboard.
+    virtual void DrawEntry(TSXRenderingQueue& Queue, std::int32_t M, bool Sorted) const = 0;
+};
+
 class TSXRenderingQueue {
   public:
     static constexpr std::int32_t InitialCapacity = 32;
@@ -64,7 +78,8 @@ class TSXRenderingQueue {
     // Vertices holds the first four corners, copied by value.
     void AddSprite(bool Filter, std::int32_t BlendMode, const TVector3& Position,
                    TDGTexture* Texture, std::span<const TSXSpriteVertex, 4> Vertices);
-    // The frame must stay alive until the next flush has returned.
+    // The frame must stay alive until the next flush has returned. This and AddBillboard are
+    // the frame tree library's (sx_rendering_queue_3d.cpp).
     void AddFrame(TSXFrame& Frame);
     // Marks Frame's billboard pending until the billboard is drawn.
     void AddBillboard(bool Scaled, bool Filter, std::int32_t BlendMode, TSXFrame* Frame,
@@ -91,6 +106,9 @@ class TSXRenderingQueue {
     const std::vector<float>& Keys() const { return Keys_; }
 
   private:
+    // The frame tree library's ISXFrameEntries, which calls the members defined with it.
+    friend class TSXFrameEntries;
+
     // What the device holds within one flush, so that only changes are written.
     struct TFlushCache {
         IDirect3DBaseTexture9* Texture = nullptr;
@@ -117,11 +135,14 @@ class TSXRenderingQueue {
 
     void ResizeOrderAndKeys();
     void BuildSortKeys();
+    void DrawEntry(std::int32_t M, bool Sorted);
+    void DrawSpriteEntry(const TSXSpriteEntry& Entry);
+    // The frame and billboard entries' part, in sx_rendering_queue_3d.cpp.
+    void BuildFrameKeys();
     float FrameSortKey(TSXFrame& Frame, const TMatrix4& T);
     const TMatrix4& BillboardMatrix(const TSXBillboardEntry& Entry, const TMatrix4& T,
                                     TBillboardMatrix& Last);
-    void DrawEntry(std::int32_t M, bool Sorted);
-    void DrawSpriteEntry(const TSXSpriteEntry& Entry);
+    void DrawFrameOrBillboardEntry(std::int32_t M, bool Sorted);
     void DrawFrameEntry(TSXFrame& Frame);
     void DrawBillboardEntry(TSXBillboardEntry& Entry, bool Sorted);
     void ApplyItemStates(std::int32_t BlendMode, TDGTexture* Texture, bool Specular, bool Lighting,
@@ -132,6 +153,7 @@ class TSXRenderingQueue {
 
     TDGCarad& Carad_;
     TSXScene& Scene_;
+    const ISXFrameEntries* FrameEntries_ = nullptr;  // set with the first frame or billboard
     std::vector<TSXFrame*> Frames_;
     std::vector<TSXBillboardEntry> Billboards_;
     std::vector<TSXSpriteEntry> Sprites_;

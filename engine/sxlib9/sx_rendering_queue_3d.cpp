@@ -13,7 +13,24 @@
 #include "sx_rendering_queue.h"
 #include "sx_scene.h"
 
+// What AddFrame and AddBillboard hand the queue: the members defined here, reached through the
+// interface so that the scene library itself refers to none of them.
+class TSXFrameEntries final : public ISXFrameEntries {
+  public:
+    void BuildKeys(TSXRenderingQueue& Queue) const override { Queue.BuildFrameKeys(); }
+    void DrawEntry(TSXRenderingQueue& Queue, std::int32_t M, bool Sorted) const override {
+        Queue.DrawFrameOrBillboardEntry(M, Sorted);
+    }
+};
+
+namespace {
+
+const TSXFrameEntries FrameEntries{};
+
+}  // namespace
+
 void TSXRenderingQueue::AddFrame(TSXFrame& Frame) {
+    FrameEntries_ = &FrameEntries;
     if (FrameCount_ >= FrameCapacity_) {
         SetFrameCapacity(2 * FrameCapacity_);
     }
@@ -24,6 +41,7 @@ void TSXRenderingQueue::AddFrame(TSXFrame& Frame) {
 void TSXRenderingQueue::AddBillboard(bool Scaled, bool Filter, std::int32_t BlendMode,
                                      TSXFrame* Frame, const TVector4& Position, TDGTexture* Texture,
                                      std::span<const TSXSpriteVertex, 4> Vertices) {
+    FrameEntries_ = &FrameEntries;
     if (BillboardCount_ >= BillboardCapacity_) {
         SetBillboardCapacity(2 * BillboardCapacity_);
     }
@@ -39,6 +57,28 @@ void TSXRenderingQueue::AddBillboard(bool Scaled, bool Filter, std::int32_t Blen
         Frame->BillboardPending = true;
     }
     ++BillboardCount_;
+}
+
+void TSXRenderingQueue::BuildFrameKeys() {
+    for (std::int32_t k = 0; k < FrameCount_; ++k) {
+        Order_[static_cast<std::size_t>(k)] = k;
+        Keys_[static_cast<std::size_t>(k)] =
+            FrameSortKey(*Frames_[static_cast<std::size_t>(k)], FlushMatrix_);
+    }
+    TBillboardMatrix last;
+    for (std::int32_t b = 0; b < BillboardCount_; ++b) {
+        TSXBillboardEntry& entry = Billboards_[static_cast<std::size_t>(b)];
+        entry.Position =
+            TransformVector4(entry.Position, BillboardMatrix(entry, FlushMatrix_, last));
+        // Behind the eye (or not a number): no slot, not drawn.
+        if (entry.Position.W > 0.0f) {
+            const std::size_t n = static_cast<std::size_t>(FrameCount_) +
+                                  static_cast<std::size_t>(BillboardKeyCount_);
+            Keys_[n] = entry.Position.W;
+            Order_[n] = FrameCount_ + b;
+            ++BillboardKeyCount_;
+        }
+    }
 }
 
 float TSXRenderingQueue::FrameSortKey(TSXFrame& Frame, const TMatrix4& T) {
@@ -79,6 +119,14 @@ const TMatrix4& TSXRenderingQueue::BillboardMatrix(const TSXBillboardEntry& Entr
         Last.Known = true;
     }
     return Last.M;
+}
+
+void TSXRenderingQueue::DrawFrameOrBillboardEntry(std::int32_t M, bool Sorted) {
+    if (M < FrameCount_) {
+        DrawFrameEntry(*Frames_[static_cast<std::size_t>(M)]);
+    } else {
+        DrawBillboardEntry(Billboards_[static_cast<std::size_t>(M - FrameCount_)], Sorted);
+    }
 }
 
 void TSXRenderingQueue::DrawFrameEntry(TSXFrame& Frame) {

@@ -6,13 +6,11 @@
 #include "dg_carad.h"
 #include "dg_texture.h"
 #include "sx_d3d_matrix.h"
-#include "sx_frame.h"
 
 TSXScene::TSXScene(TDGCarad& Carad, const std::string& Name) : Carad_(Carad), Name_(Name) {
     OpaqueQueue_ = std::make_unique<TSXRenderingQueue>(Carad, *this);
     BlendedQueue_ = std::make_unique<TSXRenderingQueue>(Carad, *this);
     OverlayQueue_ = std::make_unique<TSXRenderingQueue>(Carad, *this);
-    StateRestorer_ = std::make_unique<TSXStateRestorer>();
 
     ResourceId_ = Carad.Resources().RegisterResource(
         *this, Name, nullptr, BindResourceProc(this, &TSXScene::RestoreDeviceState), nullptr,
@@ -33,7 +31,6 @@ TSXScene::TSXScene(TDGCarad& Carad, const std::string& Name) : Carad_(Carad), Na
 
 TSXScene::~TSXScene() {
     Unregister();
-    StateRestorer_.reset();
     BlendedQueue_.reset();
     OpaqueQueue_.reset();
     OverlayQueue_.reset();
@@ -73,40 +70,31 @@ bool TSXScene::DrawSprite(const TVector2& Position, std::span<const TSXSpriteVer
     return true;
 }
 
-bool TSXScene::DrawBillboard(TSXFrame* Frame, const TVector4& Position,
-                             std::span<const TSXSpriteVertex> Vertices, TDGTexture* Texture,
-                             std::int32_t BlendMode, bool Filter, bool Scaled) {
-    if (Vertices.size() < 4) {
-        return false;
-    }
-    QueueFor(BlendMode).AddBillboard(Scaled, Filter, BlendMode, Frame, Position, Texture,
-                                     Vertices.first<4>());
-    return true;
-}
-
 TSXRenderingQueue& TSXScene::QueueFor(std::int32_t BlendMode) {
     return BlendModes.at(static_cast<std::size_t>(BlendMode)).Sorted ? *BlendedQueue_
                                                                      : *OpaqueQueue_;
 }
 
-void TSXScene::Render(TSXFrame* Root) {
-    IDirect3DDevice9* device = Carad_.Device();
+void TSXScene::Render() {
     const TMatrix4 view = ViewMatrix();
-    const D3DMATRIX viewMatrix = ToD3DMatrix(view);
-    device->SetTransform(D3DTS_VIEW, &viewMatrix);
-    if (Root != nullptr) {
-        const TMatrix4 parentWorld =
-            Root->Parent() != nullptr ? ComputeWorldMatrix(*Root->Parent()) : IdentityMatrix;
-        TraverseFrame(*Root, parentWorld);
-    }
+    SetViewTransform(view);
+    FlushQueues(view);
+}
 
-    OpaqueQueue_->Flush(false, view, Viewport_);
-    BlendedQueue_->Flush(SortBlended, view, Viewport_);
+void TSXScene::SetViewTransform(const TMatrix4& View) {
+    const D3DMATRIX view = ToD3DMatrix(View);
+    Carad_.Device()->SetTransform(D3DTS_VIEW, &view);
+}
+
+void TSXScene::FlushQueues(const TMatrix4& View) {
+    IDirect3DDevice9* device = Carad_.Device();
+    OpaqueQueue_->Flush(false, View, Viewport_);
+    BlendedQueue_->Flush(SortBlended, View, Viewport_);
     // Overlay items cover everything before them: the depth test passes always.
     device->SetRenderState(D3DRS_ZENABLE, FALSE);
     device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
     device->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
-    OverlayQueue_->Flush(false, view, Viewport_);
+    OverlayQueue_->Flush(false, View, Viewport_);
     device->SetRenderState(D3DRS_ZENABLE, TRUE);
     device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
     device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);

@@ -3,7 +3,8 @@
 // DrawSprite calls, then Render, which draws the opaque queue, the blended queue (far to near)
 // and the overlay queue (in submission order, on top) and empties them. The scene owns the
 // projection and viewport of the device and is enrolled in the component's registry, so both
-// come back by themselves after the device is made again or reset.
+// come back by themselves after the device is made again or reset. The frame tree's scene
+// (sx_frame_scene.h, in its own library) adds a camera, billboards and the walk of a frame tree.
 //
 // Two rules of our own: a sprite needs four corners, and DrawSprite refuses fewer without
 // touching the queues; and alpha testing is on only while a mode that asks for it is in force
@@ -24,19 +25,8 @@
 
 class TDGCarad;
 class TDGTexture;
-class TSXFrame;
 
-// Flags of render states and of eight texture stages' states, with counts; kept for the frame
-// tree, which is the only user.
-struct TSXStateRestorer {
-    static constexpr int StageCount = 8;
-    bool RenderStates[256] = {};
-    std::int32_t RenderStateCount = 0;
-    bool StageStates[StageCount][256] = {};
-    std::int32_t StageStateCounts[StageCount] = {};
-};
-
-class TSXScene final : public IDGResourceOwner {
+class TSXScene : public IDGResourceOwner {
   public:
     // The component must have a device, and its owner's client size is the drawing size.
     TSXScene(TDGCarad& Carad, const std::string& Name);
@@ -54,25 +44,12 @@ class TSXScene final : public IDGResourceOwner {
                     TDGTexture* Texture, std::int32_t BlendMode, bool Filter, bool Overlay,
                     float Depth);
 
-    // Queues a billboard: Vertices' first four corners, offsets in pixels, around Position (a
-    // point in Frame's space, or in world space without a frame), drawn facing the screen. With
-    // Scaled the offsets are taken times half the viewport's width over the depth, so they shrink
-    // with distance. It goes where a non-overlay sprite of its blend mode goes. Returns false,
-    // queuing nothing, when Vertices holds fewer than four corners.
-    bool DrawBillboard(TSXFrame* Frame, const TVector4& Position,
-                       std::span<const TSXSpriteVertex> Vertices, TDGTexture* Texture,
-                       std::int32_t BlendMode, bool Filter, bool Scaled);
+    // Draws and empties the three queues, seen through ViewMatrix.
+    void Render();
 
-    // With a root, first walks the frame tree below it and queues the frames in view; then draws
-    // and empties the three queues. The frames must stay alive until it returns.
-    void Render(TSXFrame* Root = nullptr);
-
-    // The camera's view: the inverse of its world matrix, or the identity without a camera.
-    TMatrix4 ViewMatrix() const;
-    // Whether a sphere (centre X, Y, Z, radius W) given in the space that M takes to world space
-    // may be seen: in front of the eye, before FarZ and inside the four side planes of the view,
-    // each with the radius to spare. A radius not above 0 is never visible.
-    bool IsSphereVisible(const TMatrix4& M, const TVector4& Sphere, float FarZ) const;
+    // The view the device is given while the queues draw: the identity here; the frame tree's
+    // scene gives its camera's.
+    virtual TMatrix4 ViewMatrix() const { return IdentityMatrix; }
 
     void SetProjection(float FieldOfView, float Aspect, float NearZ, float FarZ);
     void SetViewport(std::int32_t Left, std::int32_t Top, std::int32_t Right, std::int32_t Bottom);
@@ -87,7 +64,6 @@ class TSXScene final : public IDGResourceOwner {
     std::string ClassName() const override { return "TSXScene"; }
     void DestroyOwner() override;
 
-    TSXFrame* Camera = nullptr;  // not owned; the frame tree sets it
     bool SortBlended = true;
     bool BlendOpSupported = false;
     std::vector<TSXBlendMode> BlendModes;
@@ -105,12 +81,17 @@ class TSXScene final : public IDGResourceOwner {
     TSXRenderingQueue& OpaqueQueue() { return *OpaqueQueue_; }
     TSXRenderingQueue& BlendedQueue() { return *BlendedQueue_; }
 
-  private:
-    void Unregister();
-    void TraverseFrame(TSXFrame& Frame, const TMatrix4& ParentWorld);
+  protected:
+    // Render's two halves, between which the frame tree's scene walks its tree: View goes to the
+    // device, then the queues are drawn with it and emptied.
+    void SetViewTransform(const TMatrix4& View);
+    void FlushQueues(const TMatrix4& View);
+    // The queue of a non-overlay item of this blend mode.
     TSXRenderingQueue& QueueFor(std::int32_t BlendMode);
 
-    std::unique_ptr<TSXStateRestorer> StateRestorer_;
+  private:
+    void Unregister();
+
     TDGCarad& Carad_;
     std::int32_t ResourceId_ = -1;
     bool Registered_ = false;

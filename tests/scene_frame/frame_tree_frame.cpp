@@ -9,8 +9,8 @@
 #include "dg_carad.h"
 #include "scene_frame.h"
 #include "sx_frame.h"
+#include "sx_frame_scene.h"
 #include "sx_mesh.h"
-#include "sx_scene.h"
 
 namespace {
 
@@ -168,7 +168,7 @@ TFrameTreeFrame DrawFrameTreeFrame(TDGCarad& Carad) {
     const auto pictureMesh = MakeMesh(Carad, pictureData);
     const auto cubeMesh = MakeMesh(Carad, cubeData);
 
-    TSXScene scene(Carad, "frame-tree-frame");
+    TSXFrameScene scene(Carad, "frame-tree-frame");
     // The eye one back from the world's origin, the meshes two forward in a group: view depth is
     // world depth + 1, and depth in the group + 3.
     TSXFrame root;

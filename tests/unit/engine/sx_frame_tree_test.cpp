@@ -20,6 +20,7 @@
 #include "headless_owner_window.h"
 #include "soft_d3d9.h"
 #include "sx_frame.h"
+#include "sx_frame_scene.h"
 #include "sx_mesh.h"
 #include "sx_scene.h"
 
@@ -155,7 +156,7 @@ class TSXFrameTreeTest : public TDGSoftDeviceTest {
         bool Loaded = (DG.Loaded(), true);
         std::vector<std::unique_ptr<TDGTexture>> Textures;
         std::vector<std::unique_ptr<TSXMesh>> Meshes;
-        TSXScene Scene{DG, ""};
+        TSXFrameScene Scene{DG, ""};
         TSXFrame Root;
     };
     void SetUp() override {
@@ -167,7 +168,7 @@ class TSXFrameTreeTest : public TDGSoftDeviceTest {
         TDGSoftDeviceTest::TearDown();
     }
     TDGCarad& Dg() { return World_->DG; }
-    TSXScene& Scene() { return World_->Scene; }
+    TSXFrameScene& Scene() { return World_->Scene; }
     TSXFrame& Root() { return World_->Root; }
 
     std::unique_ptr<TWorld> World_;
