@@ -1,5 +1,5 @@
 // One frame of fly logic (ChaseFlies then UpdateFlies), five flies on 1920 x 1080, against the
-// cheapest thing a frame could do with the same data: copy the five records and their timers.
+// cheapest thing a frame could do with the same data: copy the five flies' records.
 // The frame must not allocate; every allocation is counted (counted_allocations.h).
 
 #include <benchmark/benchmark.h>
@@ -16,12 +16,12 @@
 
 namespace {
 
-constexpr int32_t BenchFlies = 5;
+constexpr std::int32_t BenchFlies = 5;
 
 class TVirtualClock final : public IClock {
   public:
-    uint32_t Now() override { return Time; }
-    uint32_t Time = 0;
+    std::uint32_t Now() override { return Time; }
+    std::uint32_t Time = 0;
 };
 
 class TFixedCursor final : public ICursor {
@@ -54,17 +54,13 @@ class TFlyFrame {
     TFlySwarm Swarm_;
 };
 
-// The baseline: the records and the three timers copied once.
+// The baseline: the records, timers included, copied once.
 struct TFlyCopy {
-    std::array<TFlyRec, BenchFlies> Flies;
-    std::array<uint32_t, BenchFlies> StateTime, WaitTime, StayTime;
+    std::array<TFly, BenchFlies> Flies;
 
     void CopyFrom(const TFlySwarm& Swarm) {
-        for (size_t i = 0; i < BenchFlies; ++i) {
+        for (std::size_t i = 0; i < BenchFlies; ++i) {
             Flies[i] = Swarm.Flies[i];
-            StateTime[i] = Swarm.FlyStateTime[i];
-            WaitTime[i] = Swarm.FlyWaitTime[i];
-            StayTime[i] = Swarm.FlyStayTime[i];
         }
     }
 };
@@ -88,11 +84,11 @@ BENCHMARK(BenchCopyFlyRecords);
 
 void BenchFlyFrame(benchmark::State& State) {
     TFlyFrame frame;
-    const uint64_t allocationsBefore = AllocationsSoFar();
+    const std::uint64_t allocationsBefore = AllocationsSoFar();
     // About 40 minutes of frames first, so the flies have gone round their cycle many times
     // (chases included) before the measured frames, and all of it is counted.
-    constexpr int64_t WarmUpFrames = 100000;
-    for (int64_t i = 0; i < WarmUpFrames; ++i) {
+    constexpr std::int64_t WarmUpFrames = 100000;
+    for (std::int64_t i = 0; i < WarmUpFrames; ++i) {
         frame.Run();
     }
 
@@ -102,7 +98,7 @@ void BenchFlyFrame(benchmark::State& State) {
         benchmark::ClobberMemory();
     }
     const TClock::time_point frameEnd = TClock::now();
-    const uint64_t allocations = AllocationsSoFar() - allocationsBefore;
+    const std::uint64_t allocations = AllocationsSoFar() - allocationsBefore;
 
     // The baseline, the same number of times, right after.
     TFlyCopy copy;

@@ -3,6 +3,7 @@
 // Nothing here draws; the frame drawing reads Flies after every UpdateFlies.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -10,7 +11,7 @@
 #include "monitor_layout.h"
 #include "saver_environment.h"
 
-enum TFlyState : int32_t {
+enum TFlyState : std::int32_t {
     flyWaiting = 0,
     flyArriving = 1,
     flyLanded = 2,
@@ -19,7 +20,7 @@ enum TFlyState : int32_t {
 
 // Which of the six fly pictures a fly shows. The saver window keeps one texture for each;
 // fiNone is the zero of a fly that has never arrived.
-enum TFlyImage : int32_t {
+enum TFlyImage : std::int32_t {
     fiNone = 0,
     fiStopR,
     fiStopL,
@@ -33,38 +34,49 @@ constexpr int FlyImageCount = 7;
 // Picture sizes (of the picture, not of the texture holding it), indexed by TFlyImage.
 using TFlyPictureSizes = std::array<TSize, FlyImageCount>;
 
-// One fly: fifteen 32-bit fields, in this order.
+// Where a fly is and what it shows: fifteen 32-bit fields, in the system's own order.
 struct TFlyRec {
-    int32_t X;
-    int32_t Y;
-    int32_t Width;
-    int32_t Height;
-    float StepX;
-    float StepY;
-    float StepWidth;
-    float StepHeight;
-    int32_t Side;  // 0 the left edge, 1 the right edge
-    int32_t LandX;
-    int32_t LandY;
-    int32_t LandWidth;
-    int32_t LandHeight;
-    TFlyImage Image;
-    int32_t State;  // a TFlyState; any other value is left alone
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    float StepX = 0;
+    float StepY = 0;
+    float StepWidth = 0;
+    float StepHeight = 0;
+    std::int32_t Side = 0;  // 0 the left edge, 1 the right edge
+    std::int32_t LandX = 0;
+    std::int32_t LandY = 0;
+    std::int32_t LandWidth = 0;
+    std::int32_t LandHeight = 0;
+    TFlyImage Image = fiNone;
+    // Any other value (the type holds every 32-bit one) is left alone: no update, no chase.
+    TFlyState State = flyWaiting;
 };
-static_assert(sizeof(TFlyRec) == 15 * sizeof(int32_t));
+// Nothing reads the record as bytes (the simulator's trace and the tests name each field); this
+// only keeps it the size it has always been, so that a field added is added on purpose.
+static_assert(sizeof(TFlyRec) == 15 * sizeof(std::int32_t));
+
+// One fly: TFlyRec (where it is and what it shows) with its timers and its scale.
+struct TFly : TFlyRec {
+    std::uint32_t StateTime = 0;    // clock reading at which the current period began
+    std::uint32_t WaitTime = 0;     // length of the waiting period
+    std::uint32_t StayTime = 0;     // length of the landed period
+    std::int32_t Dpi = DefaultDpi;  // of the monitor it lands on (96 until it first does)
+};
 
 // Every flight is planned as this many frames; every step is a difference divided by it.
 constexpr double FlightFrames = 80.0;
-constexpr int32_t ChaseMargin = 50;
+constexpr std::int32_t ChaseMargin = 50;
 // Corner of the landing rectangle of a fly that has taken off, from the virtual screen's
 // top-left corner: outside every candidate.
-constexpr int32_t TakenOffCorner = -300;
+constexpr std::int32_t TakenOffCorner = -300;
 // How many landing corners an arrival draws before it gives up and keeps waiting; only a
 // screen too small for its flies can exhaust it.
 constexpr int LandingCornerAttempts = 10000;
 
 // Nearest integer; a value exactly halfway goes to the even neighbour.
-int32_t RoundToNearestEven(double Value);
+std::int32_t RoundToNearestEven(double Value);
 
 // The flies of one saver window and what they see of the world. Their positions are in
 // virtual-screen coordinates: they land on one monitor at a time and come and go past the
@@ -73,7 +85,7 @@ int32_t RoundToNearestEven(double Value);
 // Every length of these rules (picture sizes, landing sizes and margins, the chase margin, the
 // taken-off corner) is drawn for 96 DPI and scaled to a monitor's DPI after the draw; speeds
 // follow, since every flight takes FlightFrames frames. A fly takes the DPI of the monitor it
-// lands on, from the moment its landing spot is chosen until it has left the screen (FlyDpi):
+// lands on, from the moment its landing spot is chosen until it has left the screen (TFly::Dpi):
 // it arrives at that monitor's near size, is landed and chased at its size there, and leaves
 // at it, even over a monitor of another scale on the way.
 class TFlySwarm {
@@ -85,9 +97,9 @@ class TFlySwarm {
               const TFlyPictureSizes& Pictures)
         : TFlySwarm(Clock, Random, Cursor, TMonitorLayout(Screen), Pictures) {}
 
-    // Gives Flies and the three timers FlyCount elements each, all zero (a negative count
-    // counts as none).
-    void SetFlyCount(int32_t FlyCount);
+    // Gives Flies FlyCount flies, each waiting with its timers at zero and at 96 DPI (a negative
+    // count counts as none).
+    void SetFlyCount(std::int32_t FlyCount);
 
     // Every fly starts a waiting period of 5 to 25 s, in index order.
     void StartFlyTimers();
@@ -96,30 +108,25 @@ class TFlySwarm {
     // Advances every fly by one frame, in index order.
     void UpdateFlies();
 
-    int32_t FlyCount() const { return static_cast<int32_t>(Flies.size()); }
+    std::int32_t FlyCount() const { return static_cast<std::int32_t>(Flies.size()); }
     // The virtual screen's size.
     TSize Screen() const { return Monitors_.Size(); }
-    const TMonitorLayout& Monitors() const { return Monitors_; }
     const TFlyPictureSizes& Pictures() const { return Pictures_; }
 
-    std::vector<TFlyRec> Flies;
-    std::vector<uint32_t> FlyStateTime;  // clock reading at which the current period began
-    std::vector<uint32_t> FlyWaitTime;   // length of the waiting period
-    std::vector<uint32_t> FlyStayTime;   // length of the landed period
-    std::vector<int32_t> FlyDpi;         // of the monitor it lands on (96 until it first does)
+    std::vector<TFly> Flies;
 
   private:
-    void UpdateWaiting(size_t Index);
-    void UpdateArriving(size_t Index);
-    void UpdateLanded(size_t Index);
-    void UpdateLeaving(size_t Index);
-    bool ChooseLandingCorner(size_t Index, int32_t LandWidth);
-    bool LandingRectIsFree(size_t Index) const;
-    void StartWaiting(size_t Index);
+    void UpdateWaiting(std::size_t Index);
+    void UpdateArriving(std::size_t Index);
+    void UpdateLanded(std::size_t Index);
+    void UpdateLeaving(std::size_t Index);
+    bool ChooseLandingCorner(std::size_t Index, std::int32_t LandWidth);
+    bool LandingRectIsFree(std::size_t Index) const;
+    void StartWaiting(std::size_t Index);
     void LeaveLandingRect(TFlyRec& Fly) const;
     // The near size and a picture's size at Dpi.
-    TSize NearSize(int32_t Dpi) const { return PictureSize(fiComeR, Dpi); }
-    TSize PictureSize(TFlyImage Image, int32_t Dpi) const;
+    TSize NearSize(std::int32_t Dpi) const { return PictureSize(fiComeR, Dpi); }
+    TSize PictureSize(TFlyImage Image, std::int32_t Dpi) const;
 
     IClock& Clock_;
     IRandom& Random_;

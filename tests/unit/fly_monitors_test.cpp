@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "fly.h"
@@ -26,7 +27,7 @@ const TLayoutCase LayoutCases[] = {
     {"three sizes", {{0, 0, 1280, 1024}, {1280, 0, 2304, 768}, {-800, 424, 0, 1024}}},
 };
 
-bool OnSomeMonitorsRows(const TMonitorLayout& Layout, int32_t Y) {
+bool OnSomeMonitorsRows(const TMonitorLayout& Layout, std::int32_t Y) {
     for (const TRect& m : Layout.Monitors()) {
         if (m.Top <= Y && Y < m.Bottom) {
             return true;
@@ -36,7 +37,7 @@ bool OnSomeMonitorsRows(const TMonitorLayout& Layout, int32_t Y) {
 }
 
 // The monitor holding the rectangle's top-left corner, or null.
-const TRect* MonitorAt(const TMonitorLayout& Layout, int32_t X, int32_t Y) {
+const TRect* MonitorAt(const TMonitorLayout& Layout, std::int32_t X, std::int32_t Y) {
     for (const TRect& m : Layout.Monitors()) {
         if (m.Left <= X && X < m.Right && m.Top <= Y && Y < m.Bottom) {
             return &m;
@@ -59,12 +60,12 @@ TEST(FlyMonitors, FliesLandOnOneMonitorAndComeAndGoPastTheOuterEdges) {
         swarm.SetFlyCount(12);
         swarm.StartFlyTimers();
         std::vector<int> landingsPerMonitor(layout.Monitors().size());
-        std::vector<TFlyRec> before = swarm.Flies;
+        std::vector<TFly> before = swarm.Flies;
         for (int frame = 0; frame < 40000; ++frame) {
             clock.Time += 25;
             swarm.ChaseFlies();
             swarm.UpdateFlies();
-            for (size_t i = 0; i < swarm.Flies.size(); ++i) {
+            for (std::size_t i = 0; i < swarm.Flies.size(); ++i) {
                 const TFlyRec& fly = swarm.Flies[i];
                 if (before[i].State == flyWaiting && fly.State == flyArriving) {
                     EXPECT_EQ(fly.X, fly.Side == 0 ? box.Left : box.Right);
@@ -80,8 +81,9 @@ TEST(FlyMonitors, FliesLandOnOneMonitorAndComeAndGoPastTheOuterEdges) {
                 if (before[i].State == flyLanded && fly.State == flyLeaving) {
                     // The target height is Y + 80 steps, up to the float's rounding.
                     const double target = fly.Y + 80.0 * fly.StepY;
-                    EXPECT_TRUE(OnSomeMonitorsRows(layout, static_cast<int32_t>(target + 0.5)) ||
-                                OnSomeMonitorsRows(layout, static_cast<int32_t>(target - 0.5)))
+                    EXPECT_TRUE(
+                        OnSomeMonitorsRows(layout, static_cast<std::int32_t>(target + 0.5)) ||
+                        OnSomeMonitorsRows(layout, static_cast<std::int32_t>(target - 0.5)))
                         << target;
                     const double edge = fly.X + 80.0 * fly.StepX;
                     EXPECT_NEAR(edge, fly.Side == 0 ? box.Left : box.Right, 0.01);
@@ -94,8 +96,8 @@ TEST(FlyMonitors, FliesLandOnOneMonitorAndComeAndGoPastTheOuterEdges) {
             const auto holds = [&](const TFlyRec& Fly) {
                 return Fly.LandX != box.Left + TakenOffCorner;
             };
-            for (size_t i = 0; i < swarm.Flies.size(); ++i) {
-                for (size_t j = 0; j < i; ++j) {
+            for (std::size_t i = 0; i < swarm.Flies.size(); ++i) {
+                for (std::size_t j = 0; j < i; ++j) {
                     const TFlyRec& a = swarm.Flies[i];
                     const TFlyRec& b = swarm.Flies[j];
                     if (!holds(a) || !holds(b)) {
@@ -108,7 +110,7 @@ TEST(FlyMonitors, FliesLandOnOneMonitorAndComeAndGoPastTheOuterEdges) {
             }
             before = swarm.Flies;
         }
-        for (size_t m = 0; m < landingsPerMonitor.size(); ++m) {
+        for (std::size_t m = 0; m < landingsPerMonitor.size(); ++m) {
             EXPECT_GT(landingsPerMonitor[m], 0) << "monitor " << m;
         }
     }
@@ -127,8 +129,8 @@ class FlyMonitorsTest : public ::testing::Test {
 
 TEST_F(FlyMonitorsTest, ArrivalDrawsAMonitorForEveryCornerAndNeverLandsOffIt) {
     Swarm_.SetFlyCount(1);
-    Swarm_.FlyStateTime[0] = Clock_.Time - 5000;
-    Swarm_.FlyWaitTime[0] = 5000;
+    Swarm_.Flies[0].StateTime = Clock_.Time - 5000;
+    Swarm_.Flies[0].WaitTime = 5000;
     Random_.Queue(2, 0);     // from the left edge
     Random_.Queue(1024, 0);  // the top row: -200
     Random_.Queue(100, 99);  // 149 x 111
@@ -160,15 +162,15 @@ TEST_F(FlyMonitorsTest, ArrivalDrawsAMonitorForEveryCornerAndNeverLandsOffIt) {
 
 TEST_F(FlyMonitorsTest, TakeOffHeadsPastTheVirtualScreensEdgeAndGivesUpTheRectangleBeyondIt) {
     Swarm_.SetFlyCount(1);
-    TFlyRec& fly = Swarm_.Flies[0];
+    TFly& fly = Swarm_.Flies[0];
     fly.State = flyLanded;
     fly.Image = fiStopR;
     fly.X = fly.LandX = -1000;
     fly.Y = fly.LandY = -100;
     fly.Width = fly.LandWidth = 149;
     fly.Height = fly.LandHeight = 111;
-    Swarm_.FlyStateTime[0] = Clock_.Time - 20000;
-    Swarm_.FlyStayTime[0] = 20000;
+    fly.StateTime = Clock_.Time - 20000;
+    fly.StayTime = 20000;
     Random_.Queue(2, 1);        // to the right edge, 1024
     Random_.Queue(1024, 1023);  // the bottom row: 823
     Swarm_.UpdateFlies();
@@ -220,15 +222,15 @@ TEST_F(FlyMonitorsTest, TheChaseFollowsTheCursorLeftOfAndAboveThePrimary) {
     };
     for (const auto& c : cases) {
         Swarm_.SetFlyCount(1);
-        TFlyRec& fly = Swarm_.Flies[0];
+        TFly& fly = Swarm_.Flies[0];
         fly.State = flyLanded;
         fly.Image = fiStopR;
         fly.X = -1000;
         fly.Y = -100;
-        Swarm_.FlyStayTime[0] = 30000;
+        fly.StayTime = 30000;
         Cursor_.Position = c.Cursor;
         Swarm_.ChaseFlies();
-        EXPECT_EQ(Swarm_.FlyStayTime[0], c.Chased ? 0u : 30000u) << c.Cursor.X << "," << c.Cursor.Y;
+        EXPECT_EQ(fly.StayTime, c.Chased ? 0u : 30000u) << c.Cursor.X << "," << c.Cursor.Y;
     }
 }
 

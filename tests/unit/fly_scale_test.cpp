@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "fly.h"
@@ -19,13 +20,13 @@ namespace {
 // The run's generator, recording every draw.
 class TRecordingRandom final : public IRandom {
   public:
-    explicit TRecordingRandom(uint64_t Seed) : Random_(Seed) {}
-    int32_t Random(int32_t N) override {
-        const int32_t value = Random_.Random(N);
+    explicit TRecordingRandom(std::uint64_t Seed) : Random_(Seed) {}
+    std::int32_t Random(std::int32_t N) override {
+        const std::int32_t value = Random_.Random(N);
         Draws.push_back({N, value});
         return value;
     }
-    std::vector<std::pair<int32_t, int32_t>> Draws;
+    std::vector<std::pair<std::int32_t, std::int32_t>> Draws;
 
   private:
     TRandomGenerator Random_;
@@ -35,12 +36,12 @@ class TRecordingRandom final : public IRandom {
 // the frame, with its index.
 template <typename TOnFly>
 void RunFrames(TFlySwarm& Swarm, TScriptedClock& Clock, int Frames, TOnFly&& OnFly) {
-    std::vector<TFlyRec> before = Swarm.Flies;
+    std::vector<TFly> before = Swarm.Flies;
     for (int frame = 0; frame < Frames; ++frame) {
         Clock.Time += 25;
         Swarm.ChaseFlies();
         Swarm.UpdateFlies();
-        for (size_t i = 0; i < Swarm.Flies.size(); ++i) {
+        for (std::size_t i = 0; i < Swarm.Flies.size(); ++i) {
             OnFly(i, before[i], Swarm.Flies[i]);
         }
         before = Swarm.Flies;
@@ -51,14 +52,15 @@ void RunFrames(TFlySwarm& Swarm, TScriptedClock& Clock, int Frames, TOnFly&& OnF
 struct TLanding {
     TFlyRec Arrival;  // the record in the frame it starts to arrive
     TFlyRec TakeOff;  // the record in the frame it starts to leave
-    int32_t Dpi = 0;
+    std::int32_t Dpi = 0;
 };
 
 // One fly on one monitor of 1024 x 768 96-DPI units at Dpi, the cursor far off: every landing's
 // records, in the order they happen. (One fly: a flight may end a frame sooner or later at
 // another scale, as its steps round, so several flies could take their turns at the generator
 // in another order.)
-std::vector<TLanding> Landings(int32_t Dpi, std::vector<std::pair<int32_t, int32_t>>& Draws) {
+std::vector<TLanding> Landings(std::int32_t Dpi,
+                               std::vector<std::pair<std::int32_t, std::int32_t>>& Draws) {
     const TMonitorLayout layout({{0, 0, ScaleToDpi(1024, Dpi), ScaleToDpi(768, Dpi)}}, {Dpi});
     TScriptedClock clock;
     TRecordingRandom random(23);
@@ -69,9 +71,9 @@ std::vector<TLanding> Landings(int32_t Dpi, std::vector<std::pair<int32_t, int32
     swarm.StartFlyTimers();
     std::vector<TLanding> landings;
     std::vector<TLanding> open(1);
-    RunFrames(swarm, clock, 60000, [&](size_t i, const TFlyRec& Before, const TFlyRec& Fly) {
+    RunFrames(swarm, clock, 60000, [&](std::size_t i, const TFly& Before, const TFly& Fly) {
         if (Before.State == flyWaiting && Fly.State == flyArriving) {
-            open[i] = TLanding{Fly, {}, swarm.FlyDpi[i]};
+            open[i] = TLanding{Fly, {}, Fly.Dpi};
         }
         if (Before.State == flyLanded && Fly.State == flyLeaving) {
             open[i].TakeOff = Fly;
@@ -83,19 +85,19 @@ std::vector<TLanding> Landings(int32_t Dpi, std::vector<std::pair<int32_t, int32
 }
 
 TEST(FlyScale, AtEveryScaleTheSameDrawsGiveTheLengthsOf100PercentScaled) {
-    std::vector<std::pair<int32_t, int32_t>> drawsAt96;
+    std::vector<std::pair<std::int32_t, std::int32_t>> drawsAt96;
     const std::vector<TLanding> at96 = Landings(96, drawsAt96);
     ASSERT_GT(at96.size(), 10u);
-    for (const int32_t dpi : {144, 192}) {
+    for (const std::int32_t dpi : {144, 192}) {
         SCOPED_TRACE(dpi);
-        const auto s = [dpi](int32_t Length) { return ScaleToDpi(Length, dpi); };
-        std::vector<std::pair<int32_t, int32_t>> draws;
+        const auto s = [dpi](std::int32_t Length) { return ScaleToDpi(Length, dpi); };
+        std::vector<std::pair<std::int32_t, std::int32_t>> draws;
         const std::vector<TLanding> scaled = Landings(dpi, draws);
         // The same numbers in the same order: the flies' timing and choices are 100 %'s. Only
         // the heights they come from and go to are drawn over the monitor's rows of pixels.
         // The run may end a draw or two apart.
         EXPECT_NEAR(static_cast<double>(draws.size()), static_cast<double>(drawsAt96.size()), 2);
-        for (size_t i = 0; i < std::min(draws.size(), drawsAt96.size()); ++i) {
+        for (std::size_t i = 0; i < std::min(draws.size(), drawsAt96.size()); ++i) {
             if (drawsAt96[i].first == 768) {
                 ASSERT_EQ(draws[i].first, s(768)) << "draw " << i;
             } else {
@@ -103,7 +105,7 @@ TEST(FlyScale, AtEveryScaleTheSameDrawsGiveTheLengthsOf100PercentScaled) {
             }
         }
         EXPECT_NEAR(static_cast<double>(scaled.size()), static_cast<double>(at96.size()), 1);
-        for (size_t i = 0; i < std::min(scaled.size(), at96.size()); ++i) {
+        for (std::size_t i = 0; i < std::min(scaled.size(), at96.size()); ++i) {
             const TFlyRec& a = at96[i].Arrival;
             const TFlyRec& b = scaled[i].Arrival;
             EXPECT_EQ(scaled[i].Dpi, dpi);
@@ -133,7 +135,7 @@ TEST(FlyScale, TheChaseMarginAndTheLeavingBoundsScaleWithTheFlysMonitor) {
     // A landed fiStopR (150 x 112, at 200 %: 300 x 224) at 2000,500: chased from 100 pixels
     // around it, 1900,400 .. 2400,824.
     const struct {
-        int32_t Dpi;
+        std::int32_t Dpi;
         TPoint Cursor;
         bool Chased;
     } cases[] = {
@@ -143,16 +145,16 @@ TEST(FlyScale, TheChaseMarginAndTheLeavingBoundsScaleWithTheFlysMonitor) {
     };
     for (const auto& c : cases) {
         swarm.SetFlyCount(1);
-        TFlyRec& fly = swarm.Flies[0];
+        TFly& fly = swarm.Flies[0];
         fly.State = flyLanded;
         fly.Image = fiStopR;
         fly.X = 2000;
         fly.Y = 500;
-        swarm.FlyDpi[0] = c.Dpi;
-        swarm.FlyStayTime[0] = 30000;
+        fly.Dpi = c.Dpi;
+        fly.StayTime = 30000;
         cursor.Position = c.Cursor;
         swarm.ChaseFlies();
-        EXPECT_EQ(swarm.FlyStayTime[0], c.Chased ? 0u : 30000u)
+        EXPECT_EQ(fly.StayTime, c.Chased ? 0u : 30000u)
             << c.Dpi << ": " << c.Cursor.X << "," << c.Cursor.Y;
     }
 
@@ -170,14 +172,14 @@ TEST(FlyScale, TheChaseMarginAndTheLeavingBoundsScaleWithTheFlysMonitor) {
     };
     for (const auto& c : leaving) {
         swarm.SetFlyCount(1);
-        TFlyRec& fly = swarm.Flies[0];
+        TFly& fly = swarm.Flies[0];
         fly.State = flyLeaving;
         fly.Image = fiGoR;
         fly.X = c.At.X;
         fly.Y = c.At.Y;
         fly.Width = c.Size.Width;
         fly.Height = c.Size.Height;
-        swarm.FlyDpi[0] = 192;
+        fly.Dpi = 192;
         if (!c.StillLeaving) {
             random.Queue(20000, 0);
         }
@@ -197,14 +199,14 @@ TEST(FlyScale, OnMonitorsOfTwoScalesEachFlyTakesTheScaleOfTheMonitorItLandsOn) {
     swarm.SetFlyCount(10);
     swarm.StartFlyTimers();
     int landings[2] = {0, 0};
-    RunFrames(swarm, clock, 20000, [&](size_t i, const TFlyRec& Before, const TFlyRec& Fly) {
+    RunFrames(swarm, clock, 20000, [&](std::size_t, const TFly& Before, const TFly& Fly) {
         if (Before.State == flyWaiting && Fly.State == flyArriving) {
             const bool onSecond = Fly.LandX >= 1024;
             ++landings[onSecond ? 1 : 0];
-            EXPECT_EQ(swarm.FlyDpi[i], onSecond ? 192 : 96);
+            EXPECT_EQ(Fly.Dpi, onSecond ? 192 : 96);
             // 50 to 149 units wide, in that monitor's pixels, and 80 units in from its
             // left and top edges.
-            const int32_t unit = onSecond ? 2 : 1;
+            const std::int32_t unit = onSecond ? 2 : 1;
             EXPECT_GE(Fly.LandWidth, 50 * unit);
             EXPECT_LE(Fly.LandWidth, 149 * unit);
             EXPECT_GE(Fly.LandX, (onSecond ? 1024 : 0) + 80 * unit);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <tuple>
 #include <vector>
@@ -16,7 +17,7 @@ constexpr TSize Screen{1024, 768};
 
 // Where a fly is drawn and at what size.
 struct TPlace {
-    int32_t X, Y, Width, Height;
+    std::int32_t X, Y, Width, Height;
 };
 
 void ExpectPlace(const TFlyRec& Fly, const TPlace& Place) {
@@ -36,9 +37,18 @@ bool SameFly(const TFlyRec& A, const TFlyRec& B) {
     return Fields(A) == Fields(B);
 }
 
+// One timer of every fly, in index order.
+std::vector<std::uint32_t> Timers(const TFlySwarm& Swarm, std::uint32_t TFly::*Timer) {
+    std::vector<std::uint32_t> timers;
+    for (const TFly& fly : Swarm.Flies) {
+        timers.push_back(fly.*Timer);
+    }
+    return timers;
+}
+
 class FlyTest : public ::testing::Test {
   protected:
-    TFlySwarm MakeSwarm(int32_t Count, TSize ScreenSize = Screen,
+    TFlySwarm MakeSwarm(std::int32_t Count, TSize ScreenSize = Screen,
                         const TFlyPictureSizes& Pictures = TestPictures()) {
         TFlySwarm swarm(Clock_, Random_, Cursor_, ScreenSize, Pictures);
         swarm.SetFlyCount(Count);
@@ -47,7 +57,7 @@ class FlyTest : public ::testing::Test {
 
     // The draws of one arrival on Screen, in the order they are made: side, height, landing
     // width, then one pair per landing corner tried.
-    void QueueArrival(int32_t Side, int32_t Y, int32_t LandWidth,
+    void QueueArrival(std::int32_t Side, std::int32_t Y, std::int32_t LandWidth,
                       const std::vector<TPoint>& Corners) {
         Random_.Queue(2, Side);
         Random_.Queue(Screen.Height, Y);
@@ -59,15 +69,15 @@ class FlyTest : public ::testing::Test {
     }
 
     // Makes fly Index due to arrive now.
-    void EndWaiting(TFlySwarm& Swarm, size_t Index) {
-        Swarm.FlyStateTime[Index] = Clock_.Time - 5000;
-        Swarm.FlyWaitTime[Index] = 5000;
+    void EndWaiting(TFlySwarm& Swarm, std::size_t Index) {
+        Swarm.Flies[Index].StateTime = Clock_.Time - 5000;
+        Swarm.Flies[Index].WaitTime = 5000;
     }
 
     // A fly sitting on its landing rectangle Land with a long landed period ahead.
-    void PutLanded(TFlySwarm& Swarm, size_t Index, TRect Land, int32_t ArrivalSide) {
-        TFlyRec& fly = Swarm.Flies[Index];
-        fly = TFlyRec{};
+    void PutLanded(TFlySwarm& Swarm, std::size_t Index, TRect Land, std::int32_t ArrivalSide) {
+        TFly& fly = Swarm.Flies[Index];
+        static_cast<TFlyRec&>(fly) = TFlyRec{};
         fly.State = flyLanded;
         fly.Side = ArrivalSide;
         fly.Image = ArrivalSide == 0 ? fiStopR : fiStopL;
@@ -75,8 +85,8 @@ class FlyTest : public ::testing::Test {
         fly.Y = fly.LandY = Land.Top;
         fly.Width = fly.LandWidth = Land.Right - Land.Left;
         fly.Height = fly.LandHeight = Land.Bottom - Land.Top;
-        Swarm.FlyStateTime[Index] = Clock_.Time;
-        Swarm.FlyStayTime[Index] = 30000;
+        fly.StateTime = Clock_.Time;
+        fly.StayTime = 30000;
     }
 
     void Frame(TFlySwarm& Swarm) {
@@ -98,8 +108,9 @@ TEST_F(FlyTest, StartFlyTimersStartsAWaitingPeriodPerFlyInIndexOrder) {
     swarm.StartFlyTimers();
 
     EXPECT_EQ(Random_.Left(), 0u);
-    EXPECT_EQ(swarm.FlyWaitTime, (std::vector<uint32_t>{5000, 24999, 5007}));
-    EXPECT_EQ(swarm.FlyStateTime, (std::vector<uint32_t>{100000, 100000, 100000}));
+    EXPECT_EQ(Timers(swarm, &TFly::WaitTime), (std::vector<std::uint32_t>{5000, 24999, 5007}));
+    EXPECT_EQ(Timers(swarm, &TFly::StateTime),
+              (std::vector<std::uint32_t>{100000, 100000, 100000}));
     for (const TFlyRec& fly : swarm.Flies) {
         EXPECT_TRUE(SameFly(fly, TFlyRec{}));
     }
@@ -113,12 +124,10 @@ TEST_F(FlyTest, StartFlyTimersStartsAWaitingPeriodPerFlyInIndexOrder) {
 }
 
 TEST_F(FlyTest, NoFliesMeansNothingHappens) {
-    for (const int32_t count : {0, -1, std::numeric_limits<int32_t>::min()}) {
+    for (const std::int32_t count : {0, -1, std::numeric_limits<std::int32_t>::min()}) {
         TFlySwarm swarm = MakeSwarm(count);
         EXPECT_EQ(swarm.FlyCount(), 0) << count;
-        EXPECT_TRUE(swarm.FlyStateTime.empty() && swarm.FlyWaitTime.empty() &&
-                    swarm.FlyStayTime.empty())
-            << count;
+        EXPECT_TRUE(swarm.Flies.empty()) << count;
         swarm.StartFlyTimers();
         Frame(swarm);
     }
@@ -127,12 +136,12 @@ TEST_F(FlyTest, NoFliesMeansNothingHappens) {
 
 TEST_F(FlyTest, ArrivalDrawsInOrderAndSetsOutFromTheChosenEdge) {
     const struct {
-        int32_t Side;
-        int32_t Y;
-        int32_t LandWidth;
+        std::int32_t Side;
+        std::int32_t Y;
+        std::int32_t LandWidth;
         TPoint Corner;
-        int32_t LandHeight;
-        int32_t X;
+        std::int32_t LandHeight;
+        std::int32_t X;
         TFlyImage Image;
         float StepX, StepY, StepWidth, StepHeight;
     } cases[] = {
@@ -151,7 +160,7 @@ TEST_F(FlyTest, ArrivalDrawsInOrderAndSetsOutFromTheChosenEdge) {
         const TFlyRec& fly = swarm.Flies[0];
         EXPECT_EQ(Random_.Left(), 0u);
         EXPECT_EQ(fly.State, flyArriving);
-        EXPECT_EQ(swarm.FlyWaitTime[0], 0u);
+        EXPECT_EQ(swarm.Flies[0].WaitTime, 0u);
         EXPECT_EQ(fly.Side, c.Side);
         EXPECT_EQ(fly.X, c.X);
         EXPECT_EQ(fly.Y, c.Y);
@@ -177,7 +186,7 @@ TEST_F(FlyTest, ArrivalRedrawsTheCornerWhileItOverlapsAnotherFly) {
     const TRect held2{600, 400, 700, 475};
     const struct {
         const char* Name;
-        int32_t LandWidth;
+        std::int32_t LandWidth;
         std::vector<TPoint> Corners;  // the last one is the one taken
     } cases[] = {
         {"touching the left edge", 80, {{220, 200}}},
@@ -197,7 +206,7 @@ TEST_F(FlyTest, ArrivalRedrawsTheCornerWhileItOverlapsAnotherFly) {
         PutLanded(swarm, 0, held0, 0);
         PutLanded(swarm, 2, held2, 1);
         swarm.Flies[2].State = flyWaiting;
-        swarm.FlyWaitTime[2] = 25000;
+        swarm.Flies[2].WaitTime = 25000;
         EndWaiting(swarm, 1);
         QueueArrival(0, 300, c.LandWidth, c.Corners);
         swarm.UpdateFlies();
@@ -230,9 +239,9 @@ TEST_F(FlyTest, SimultaneousArrivalsDrawInIndexOrderAndSeeEachOther) {
 // its landing edge, then sits exactly on its rectangle however far the rest still was.
 TEST_F(FlyTest, ArrivingFlyLandsExactlyOnItsRectangle) {
     const struct {
-        int32_t Side;
-        int32_t Y;
-        int32_t LandWidth;
+        std::int32_t Side;
+        std::int32_t Y;
+        std::int32_t LandWidth;
         TPoint Corner;
         int LandingFrame;
         TPlace Before;  // one frame before landing
@@ -265,8 +274,8 @@ TEST_F(FlyTest, ArrivingFlyLandsExactlyOnItsRectangle) {
         EXPECT_EQ(fly.State, flyLanded);
         ExpectPlace(fly, {c.Corner.X, c.Corner.Y, c.LandWidth, c.LandWidth * 3 / 4});
         EXPECT_EQ(fly.Image, c.LandedImage);
-        EXPECT_EQ(swarm.FlyStateTime[0], Clock_.Time);
-        EXPECT_EQ(swarm.FlyStayTime[0], 32345u);
+        EXPECT_EQ(swarm.Flies[0].StateTime, Clock_.Time);
+        EXPECT_EQ(swarm.Flies[0].StayTime, 32345u);
     }
 }
 
@@ -275,9 +284,9 @@ TEST_F(FlyTest, ArrivingFlyLandsExactlyOnItsRectangle) {
 TEST_F(FlyTest, MotionRoundsHalfwayValuesToEven) {
     const struct {
         const char* Name;
-        int32_t Side;
-        int32_t Y;
-        int32_t LandWidth;
+        std::int32_t Side;
+        std::int32_t Y;
+        std::int32_t LandWidth;
         TPoint Corner;
         TPlace Frames[3];
     } cases[] = {
@@ -320,7 +329,7 @@ TEST_F(FlyTest, MotionRoundsHalfwayValuesToEven) {
 TEST(RoundToNearestEven, TiesGoToTheEvenNeighbour) {
     const struct {
         double Value;
-        int32_t Rounded;
+        std::int32_t Rounded;
     } cases[] = {
         {0.5, 0},       {1.5, 2},        {2.5, 2},         {3.5, 4},         {-0.5, 0},
         {-1.5, -2},     {-2.5, -2},      {1023.5, 1024},   {0.49999999, 0},  {0.50000001, 1},
@@ -333,12 +342,12 @@ TEST(RoundToNearestEven, TiesGoToTheEvenNeighbour) {
 }
 
 TEST_F(FlyTest, WaitingAndLandedPeriodsMeasureTheSignedClockDifference) {
-    constexpr uint32_t NearWrap = 0xFFFFF000u;
+    constexpr std::uint32_t NearWrap = 0xFFFFF000u;
     const struct {
         const char* Name;
-        uint32_t Start;
-        uint32_t Length;
-        uint32_t Now;
+        std::uint32_t Start;
+        std::uint32_t Length;
+        std::uint32_t Now;
         bool Over;
     } cases[] = {
         {"one ms short", 100000, 5000, 104999, false},
@@ -354,8 +363,8 @@ TEST_F(FlyTest, WaitingAndLandedPeriodsMeasureTheSignedClockDifference) {
         SCOPED_TRACE(c.Name);
         {
             TFlySwarm swarm = MakeSwarm(1);
-            swarm.FlyStateTime[0] = c.Start;
-            swarm.FlyWaitTime[0] = c.Length;
+            swarm.Flies[0].StateTime = c.Start;
+            swarm.Flies[0].WaitTime = c.Length;
             Clock_.Time = c.Now;
             if (c.Over) {
                 QueueArrival(0, 300, 80, {{180, 280}});
@@ -367,8 +376,8 @@ TEST_F(FlyTest, WaitingAndLandedPeriodsMeasureTheSignedClockDifference) {
         {
             TFlySwarm swarm = MakeSwarm(1);
             PutLanded(swarm, 0, {400, 300, 480, 360}, 0);
-            swarm.FlyStateTime[0] = c.Start;
-            swarm.FlyStayTime[0] = c.Length;
+            swarm.Flies[0].StateTime = c.Start;
+            swarm.Flies[0].StayTime = c.Length;
             Clock_.Time = c.Now;
             if (c.Over) {
                 Random_.Queue(2, 0);
@@ -383,9 +392,9 @@ TEST_F(FlyTest, WaitingAndLandedPeriodsMeasureTheSignedClockDifference) {
 
 TEST_F(FlyTest, TakeOffGivesUpTheRectangleAndHeadsForANewEdge) {
     const struct {
-        int32_t ArrivalSide;
-        int32_t LeavingSide;
-        int32_t TargetY;
+        std::int32_t ArrivalSide;
+        std::int32_t LeavingSide;
+        std::int32_t TargetY;
         TFlyImage Image;
         float StepX, StepY;
     } cases[] = {
@@ -398,8 +407,8 @@ TEST_F(FlyTest, TakeOffGivesUpTheRectangleAndHeadsForANewEdge) {
                      << "arrived " << c.ArrivalSide << " leaves " << c.LeavingSide);
         TFlySwarm swarm = MakeSwarm(1);
         PutLanded(swarm, 0, {400, 300, 480, 360}, c.ArrivalSide);
-        swarm.FlyStayTime[0] = 20000;
-        Clock_.Time = swarm.FlyStateTime[0] + 20000;
+        swarm.Flies[0].StayTime = 20000;
+        Clock_.Time = swarm.Flies[0].StateTime + 20000;
         Random_.Queue(2, c.LeavingSide);
         Random_.Queue(Screen.Height, c.TargetY);
         swarm.UpdateFlies();
@@ -411,7 +420,7 @@ TEST_F(FlyTest, TakeOffGivesUpTheRectangleAndHeadsForANewEdge) {
         EXPECT_EQ(fly.Image, c.Image);
         EXPECT_EQ(fly.LandX, -300);
         EXPECT_EQ(fly.LandY, -300);
-        EXPECT_EQ(swarm.FlyStayTime[0], 0u);
+        EXPECT_EQ(swarm.Flies[0].StayTime, 0u);
         // Drawn in the take-off frame in its landed place and size.
         ExpectPlace(fly, {400, 300, 80, 60});
         EXPECT_FLOAT_EQ(fly.StepX, c.StepX);
@@ -427,7 +436,7 @@ TEST_F(FlyTest, LeavingEndsOffTheScreenOrPastTheNearSize) {
     const struct {
         const char* Name;
         TFlyImage Image;
-        int32_t X, Y, Width, Height;
+        std::int32_t X, Y, Width, Height;
         float StepX, StepY, StepWidth, StepHeight;
         bool StillLeaving;
     } cases[] = {
@@ -462,7 +471,7 @@ TEST_F(FlyTest, LeavingEndsOffTheScreenOrPastTheNearSize) {
         fly.StepY = c.StepY;
         fly.StepWidth = c.StepWidth;
         fly.StepHeight = c.StepHeight;
-        swarm.FlyStateTime[0] = 1;
+        swarm.Flies[0].StateTime = 1;
         if (!c.StillLeaving) {
             Random_.Queue(20000, 777);
         }
@@ -471,11 +480,11 @@ TEST_F(FlyTest, LeavingEndsOffTheScreenOrPastTheNearSize) {
         EXPECT_EQ(Random_.Left(), 0u);
         if (c.StillLeaving) {
             EXPECT_EQ(fly.State, flyLeaving);
-            EXPECT_EQ(swarm.FlyStateTime[0], 1u);
+            EXPECT_EQ(swarm.Flies[0].StateTime, 1u);
         } else {
             EXPECT_EQ(fly.State, flyWaiting);
-            EXPECT_EQ(swarm.FlyStateTime[0], Clock_.Time);
-            EXPECT_EQ(swarm.FlyWaitTime[0], 5777u);
+            EXPECT_EQ(swarm.Flies[0].StateTime, Clock_.Time);
+            EXPECT_EQ(swarm.Flies[0].WaitTime, 5777u);
         }
     }
 }
@@ -495,7 +504,7 @@ TEST_F(FlyTest, LandingLargerThanTheNearSizeEndsAtTheFirstLeavingStep) {
         pictures[fiComeR] = c.NearSize;
         TFlySwarm swarm = MakeSwarm(1, Screen, pictures);
         PutLanded(swarm, 0, {400, 300, 549, 411}, 0);  // 149 x 111
-        swarm.FlyStayTime[0] = 0;
+        swarm.Flies[0].StayTime = 0;
         Random_.Queue(2, 1);
         Random_.Queue(Screen.Height, 300);
         Frame(swarm);
@@ -507,7 +516,7 @@ TEST_F(FlyTest, LandingLargerThanTheNearSizeEndsAtTheFirstLeavingStep) {
         Random_.Queue(20000, 0);
         Frame(swarm);
         EXPECT_EQ(fly.State, flyWaiting);
-        EXPECT_EQ(swarm.FlyWaitTime[0], 5000u);
+        EXPECT_EQ(swarm.Flies[0].WaitTime, 5000u);
         EXPECT_EQ(Random_.Left(), 0u);
     }
 }
@@ -516,7 +525,7 @@ TEST_F(FlyTest, LandingLargerThanTheNearSizeEndsAtTheFirstLeavingStep) {
 // 150 x 112 after arriving from the left, 140 x 100 after arriving from the right.
 TEST_F(FlyTest, ChaseReachesFiftyPixelsAroundTheLandedPicture) {
     const struct {
-        int32_t ArrivalSide;
+        std::int32_t ArrivalSide;
         TPoint Cursor;
         bool Chased;
     } cases[] = {
@@ -538,7 +547,7 @@ TEST_F(FlyTest, ChaseReachesFiftyPixelsAroundTheLandedPicture) {
         Cursor_.Position = c.Cursor;
         const int callsBefore = Random_.Calls;
         swarm.ChaseFlies();
-        EXPECT_EQ(swarm.FlyStayTime[0], c.Chased ? 0u : 30000u);
+        EXPECT_EQ(swarm.Flies[0].StayTime, c.Chased ? 0u : 30000u);
         EXPECT_EQ(swarm.Flies[0].State, flyLanded);
         EXPECT_EQ(Random_.Calls, callsBefore);
 
@@ -555,18 +564,18 @@ TEST_F(FlyTest, ChaseReachesFiftyPixelsAroundTheLandedPicture) {
 }
 
 TEST_F(FlyTest, ChaseLeavesFliesThatAreNotLandedAlone) {
-    for (const int32_t state :
-         {int32_t{flyWaiting}, int32_t{flyArriving}, int32_t{flyLeaving}, 4, -1}) {
+    for (const std::int32_t state :
+         {std::int32_t{flyWaiting}, std::int32_t{flyArriving}, std::int32_t{flyLeaving}, 4, -1}) {
         SCOPED_TRACE(testing::Message() << "state " << state);
         TFlySwarm swarm = MakeSwarm(1);
         PutLanded(swarm, 0, {400, 300, 480, 360}, 0);
-        swarm.Flies[0].State = state;
-        swarm.FlyStayTime[0] = 12345;
-        swarm.FlyWaitTime[0] = 23456;
+        swarm.Flies[0].State = static_cast<TFlyState>(state);
+        swarm.Flies[0].StayTime = 12345;
+        swarm.Flies[0].WaitTime = 23456;
         Cursor_.Position = {420, 320};
         swarm.ChaseFlies();
-        EXPECT_EQ(swarm.FlyStayTime[0], 12345u);
-        EXPECT_EQ(swarm.FlyWaitTime[0], 23456u);
+        EXPECT_EQ(swarm.Flies[0].StayTime, 12345u);
+        EXPECT_EQ(swarm.Flies[0].WaitTime, 23456u);
     }
 }
 
@@ -595,13 +604,13 @@ TEST_F(FlyTest, FlyLandingUnderTheCursorSitsOneFrame) {
 }
 
 TEST_F(FlyTest, UnknownStatesAreSkipped) {
-    for (const int32_t state : {4, 7, -1}) {
+    for (const std::int32_t state : {4, 7, -1}) {
         SCOPED_TRACE(testing::Message() << "state " << state);
         TFlySwarm swarm = MakeSwarm(1);
         PutLanded(swarm, 0, {400, 300, 480, 360}, 0);
-        swarm.Flies[0].State = state;
-        swarm.FlyStayTime[0] = 0;
-        swarm.FlyWaitTime[0] = 0;
+        swarm.Flies[0].State = static_cast<TFlyState>(state);
+        swarm.Flies[0].StayTime = 0;
+        swarm.Flies[0].WaitTime = 0;
         const TFlyRec before = swarm.Flies[0];
         Cursor_.Position = {420, 320};
         Frame(swarm);
@@ -620,22 +629,22 @@ TEST_F(FlyTest, ArrivalWithNoFreeCornerWaitsAgain) {
         TFlySwarm swarm(Clock_, generator, Cursor_, screen, TestPictures());
         swarm.SetFlyCount(2);
         PutLanded(swarm, 0, {80, 80, 130, 117}, 0);
-        swarm.FlyStateTime[1] = Clock_.Time - 5000;
-        swarm.FlyWaitTime[1] = 5000;
+        swarm.Flies[1].StateTime = Clock_.Time - 5000;
+        swarm.Flies[1].WaitTime = 5000;
         swarm.UpdateFlies();
 
         const TFlyRec& fly = swarm.Flies[1];
         EXPECT_EQ(fly.State, flyWaiting);
         EXPECT_EQ(fly.LandX, -300);
         EXPECT_EQ(fly.LandY, -300);
-        EXPECT_EQ(swarm.FlyStateTime[1], Clock_.Time);
-        EXPECT_GE(swarm.FlyWaitTime[1], 5000u);
-        EXPECT_LT(swarm.FlyWaitTime[1], 25000u);
+        EXPECT_EQ(swarm.Flies[1].StateTime, Clock_.Time);
+        EXPECT_GE(swarm.Flies[1].WaitTime, 5000u);
+        EXPECT_LT(swarm.Flies[1].WaitTime, 25000u);
         EXPECT_EQ(swarm.Flies[0].State, flyLanded);
 
         // Once the spot is free the fly lands there at its next arrival.
         swarm.Flies[0].LandX = swarm.Flies[0].LandY = -300;
-        Clock_.Time += swarm.FlyWaitTime[1];
+        Clock_.Time += swarm.Flies[1].WaitTime;
         swarm.UpdateFlies();
         EXPECT_EQ(fly.State, flyArriving);
         EXPECT_EQ(fly.LandX, 80);
@@ -674,7 +683,7 @@ TEST(RectsOverlap, NeedsAnIntersectionOfPositiveArea) {
 
 TEST(RandomGenerator, NonPositiveRangesGiveZero) {
     TRandomGenerator generator(1);
-    for (const int32_t n : {0, -1, -200, std::numeric_limits<int32_t>::min()}) {
+    for (const std::int32_t n : {0, -1, -200, std::numeric_limits<std::int32_t>::min()}) {
         for (int i = 0; i < 100; ++i) {
             ASSERT_EQ(generator.Random(n), 0) << n;
         }
@@ -682,13 +691,14 @@ TEST(RandomGenerator, NonPositiveRangesGiveZero) {
 }
 
 TEST(RandomGenerator, StaysInRangeAndReachesBothEnds) {
-    const int32_t ranges[] = {1, 2, 3, 7, 100, 20000, 1 << 30, std::numeric_limits<int32_t>::max()};
-    for (const int32_t n : ranges) {
-        TRandomGenerator generator(static_cast<uint64_t>(n) * 7919u);
-        int32_t lowest = n;
-        int32_t highest = -1;
+    const std::int32_t ranges[] = {1,   2,     3,       7,
+                                   100, 20000, 1 << 30, std::numeric_limits<std::int32_t>::max()};
+    for (const std::int32_t n : ranges) {
+        TRandomGenerator generator(static_cast<std::uint64_t>(n) * 7919u);
+        std::int32_t lowest = n;
+        std::int32_t highest = -1;
         for (int i = 0; i < 20000; ++i) {
-            const int32_t value = generator.Random(n);
+            const std::int32_t value = generator.Random(n);
             ASSERT_GE(value, 0) << n;
             ASSERT_LT(value, n) << n;
             lowest = std::min(lowest, value);
@@ -704,7 +714,7 @@ TEST(RandomGenerator, StaysInRangeAndReachesBothEnds) {
 // A crude check that the draws are spread evenly: with 100000 draws over 10 values each count
 // lies well within 5 % of 10000 for any fair generator (the standard deviation is 95).
 TEST(RandomGenerator, SpreadsDrawsEvenly) {
-    for (const uint64_t seed : {0ull, 1ull, 0xFFFFFFFFFFFFFFFFull}) {
+    for (const std::uint64_t seed : {0ull, 1ull, 0xFFFFFFFFFFFFFFFFull}) {
         TRandomGenerator generator(seed);
         int counts[10] = {};
         for (int i = 0; i < 100000; ++i) {
@@ -720,7 +730,7 @@ TEST(RandomGenerator, SameSeedSameDrawsOtherSeedOtherDraws) {
     TRandomGenerator a(12345), b(12345), c(12346);
     int differing = 0;
     for (int i = 0; i < 100; ++i) {
-        const int32_t value = a.Random(1000000);
+        const std::int32_t value = a.Random(1000000);
         EXPECT_EQ(value, b.Random(1000000));
         differing += value != c.Random(1000000) ? 1 : 0;
     }

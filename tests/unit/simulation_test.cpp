@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,7 +12,7 @@
 
 namespace {
 
-TSimOptions Options(TSize Screen, uint64_t Seed, int32_t Flies) {
+TSimOptions Options(TSize Screen, std::uint64_t Seed, std::int32_t Flies) {
     TSimOptions options;
     options.Screen = Screen;
     options.Seed = Seed;
@@ -34,20 +35,21 @@ bool HoldsRectangle(const TFlyRec& Fly) {
 TEST(Simulation, FliesKeepTheirRulesOnEveryFrame) {
     constexpr TSize Screen{1024, 768};
     constexpr int Frames = 8000;
-    for (const uint64_t seed : {1u, 2u, 3u}) {
+    for (const std::uint64_t seed : {1u, 2u, 3u}) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         TSimulation simulation(Options(Screen, seed, 5));
-        const std::vector<TFlyRec>& flies = simulation.Swarm().Flies;
+        const std::vector<TFly>& flies = simulation.Swarm().Flies;
         ASSERT_EQ(flies.size(), 5u);
-        std::array<int32_t, 5> previous{};
-        std::array<std::array<int64_t, 4>, 5> seen{};  // transitions out of each state, per fly
+        std::array<std::int32_t, 5> previous{};
+        std::array<std::array<std::int64_t, 4>, 5>
+            seen{};  // transitions out of each state, per fly
 
         for (int frame = 1; frame <= Frames; ++frame) {
             simulation.NextFrame();
             ASSERT_EQ(simulation.FrameNumber(), frame);
-            ASSERT_EQ(simulation.FrameStartMs(), 25u * static_cast<uint32_t>(frame));
+            ASSERT_EQ(simulation.FrameStartMs(), 25u * static_cast<std::uint32_t>(frame));
 
-            for (size_t i = 0; i < flies.size(); ++i) {
+            for (std::size_t i = 0; i < flies.size(); ++i) {
                 const TFlyRec& fly = flies[i];
                 SCOPED_TRACE(testing::Message() << "frame " << frame << " fly " << i);
                 ASSERT_GE(fly.State, flyWaiting);
@@ -79,7 +81,7 @@ TEST(Simulation, FliesKeepTheirRulesOnEveryFrame) {
                     EXPECT_EQ(fly.LandX, -300);
                     EXPECT_EQ(fly.LandY, -300);
                 }
-                for (size_t j = i + 1; j < flies.size(); ++j) {
+                for (std::size_t j = i + 1; j < flies.size(); ++j) {
                     if (HoldsRectangle(fly) && HoldsRectangle(flies[j])) {
                         EXPECT_FALSE(RectsOverlap(LandingRect(fly), LandingRect(flies[j])))
                             << "with fly " << j;
@@ -92,7 +94,7 @@ TEST(Simulation, FliesKeepTheirRulesOnEveryFrame) {
         }
 
         TSimCounts observed;
-        for (size_t i = 0; i < flies.size(); ++i) {
+        for (std::size_t i = 0; i < flies.size(); ++i) {
             for (int state = flyWaiting; state <= flyLeaving; ++state) {
                 EXPECT_GT(seen[i][state], 0) << "fly " << i << " never left state " << state;
             }
@@ -116,17 +118,17 @@ TEST(Simulation, FliesKeepTheirRulesOnEveryFrame) {
 TEST(Simulation, CursorMovesFromItsFrameOn) {
     const TSimOptions quiet = Options({800, 600}, 99, 3);
     TSimulation first(quiet);
-    size_t landed = 0;
+    std::size_t landed = 0;
     bool found = false;
     while (!found) {
         first.NextFrame();
         ASSERT_LT(first.FrameNumber(), 4000) << "no fly landed";
-        for (size_t i = 0; i < first.Swarm().Flies.size() && !found; ++i) {
+        for (std::size_t i = 0; i < first.Swarm().Flies.size() && !found; ++i) {
             found = first.Swarm().Flies[i].State == flyLanded;
             landed = i;
         }
     }
-    const int64_t landingFrame = first.FrameNumber();
+    const std::int64_t landingFrame = first.FrameNumber();
     const TFlyRec fly = first.Swarm().Flies[landed];
 
     TSimOptions chasing = quiet;
@@ -184,11 +186,11 @@ TEST(Simulation, RunPrintsTheTraceOrOneSummary) {
     TSimulation reference(options);
     for (int frame = 0; frame < options.Frames; ++frame) {
         reference.NextFrame();
-        for (size_t i = 0; i < reference.Swarm().Flies.size(); ++i) {
+        for (std::size_t i = 0; i < reference.Swarm().Flies.size(); ++i) {
             const TFlyRec& fly = reference.Swarm().Flies[i];
             if (fly.State != flyWaiting) {
                 expected << FormatTraceLine(reference.FrameNumber(), reference.FrameStartMs(),
-                                            static_cast<int32_t>(i), fly)
+                                            static_cast<std::int32_t>(i), fly)
                          << '\n';
             }
         }

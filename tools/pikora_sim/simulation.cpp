@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 
 #include "path_text.h"
@@ -19,9 +20,7 @@ TSimulation::TSimulation(const TSimOptions& Options)
     // The set-up of the saver window, at 0 ms: size the arrays, then start every waiting period.
     Swarm_.SetFlyCount(Options.FlyCount);
     Swarm_.StartFlyTimers();
-    StateBefore_.resize(Swarm_.Flies.size());
-    StateTimeBefore_.resize(Swarm_.Flies.size());
-    StayTimeBefore_.resize(Swarm_.Flies.size());
+    Before_.resize(Swarm_.Flies.size());
 }
 
 void TSimulation::NextFrame() {
@@ -37,56 +36,52 @@ void TSimulation::RunFrame() {
            CursorMoves_[NextCursorMove_].FromFrame <= FrameNumber_) {
         Cursor_.Position = CursorMoves_[NextCursorMove_++].Position;
     }
-    for (size_t i = 0; i < Swarm_.Flies.size(); ++i) {
-        StateBefore_[i] = Swarm_.Flies[i].State;
-        StateTimeBefore_[i] = Swarm_.FlyStateTime[i];
-        StayTimeBefore_[i] = Swarm_.FlyStayTime[i];
-    }
+    std::copy(Swarm_.Flies.begin(), Swarm_.Flies.end(), Before_.begin());
     Swarm_.ChaseFlies();
     Swarm_.UpdateFlies();
-    for (size_t i = 0; i < Swarm_.Flies.size(); ++i) {
+    for (std::size_t i = 0; i < Swarm_.Flies.size(); ++i) {
         CountChange(i);
     }
 }
 
-void TSimulation::CountChange(size_t Index) {
-    const int32_t before = StateBefore_[Index];
-    const int32_t after = Swarm_.Flies[Index].State;
-    if (before == flyWaiting && after == flyWaiting &&
-        Swarm_.FlyStateTime[Index] != StateTimeBefore_[Index]) {
+void TSimulation::CountChange(std::size_t Index) {
+    const TFly& was = Before_[Index];
+    const TFly& is = Swarm_.Flies[Index];
+    if (was.State == flyWaiting && is.State == flyWaiting && is.StateTime != was.StateTime) {
         ++Counts_.NoFreeCorner;  // a new waiting period without leaving the state
-    } else if (before == flyWaiting && after == flyArriving) {
+    } else if (was.State == flyWaiting && is.State == flyArriving) {
         ++Counts_.Arrivals;
-    } else if (before == flyArriving && after == flyLanded) {
+    } else if (was.State == flyArriving && is.State == flyLanded) {
         ++Counts_.Landings;
-    } else if (before == flyLanded && after == flyLeaving) {
+    } else if (was.State == flyLanded && is.State == flyLeaving) {
         ++Counts_.TakeOffs;
         // Only ChaseFlies ends a landed period before its time.
-        if (ElapsedMs(Clock_.Time, StateTimeBefore_[Index]) < StayTimeBefore_[Index]) {
+        if (ElapsedMs(Clock_.Time, was.StateTime) < was.StayTime) {
             ++Counts_.Chases;
         }
-    } else if (before == flyLeaving && after == flyWaiting) {
+    } else if (was.State == flyLeaving && is.State == flyWaiting) {
         ++Counts_.Returns;
     }
 }
 
-std::string FormatTraceLine(int64_t Frame, uint32_t Ms, int32_t Index, const TFlyRec& Fly) {
+std::string FormatTraceLine(std::int64_t Frame, std::uint32_t Ms, std::int32_t Index,
+                            const TFlyRec& Fly) {
     char line[320];
     std::snprintf(line, sizeof line,
                   "{\"frame\":%" PRId64 ",\"ms\":%" PRIu32 ",\"fly\":%" PRId32 ",\"state\":%" PRId32
                   ",\"x\":%" PRId32 ",\"y\":%" PRId32 ",\"w\":%" PRId32 ",\"h\":%" PRId32
                   ",\"side\":%" PRId32 ",\"landX\":%" PRId32 ",\"landY\":%" PRId32
                   ",\"landW\":%" PRId32 ",\"landH\":%" PRId32 "}",
-                  Frame, Ms, Index, Fly.State, Fly.X, Fly.Y, Fly.Width, Fly.Height, Fly.Side,
-                  Fly.LandX, Fly.LandY, Fly.LandWidth, Fly.LandHeight);
+                  Frame, Ms, Index, static_cast<std::int32_t>(Fly.State), Fly.X, Fly.Y, Fly.Width,
+                  Fly.Height, Fly.Side, Fly.LandX, Fly.LandY, Fly.LandWidth, Fly.LandHeight);
     return line;
 }
 
-void WriteTraceLines(std::ostream& Out, int64_t Frame, uint32_t Ms,
-                     const std::vector<TFlyRec>& Flies) {
-    for (size_t i = 0; i < Flies.size(); ++i) {
+void WriteTraceLines(std::ostream& Out, std::int64_t Frame, std::uint32_t Ms,
+                     const std::vector<TFly>& Flies) {
+    for (std::size_t i = 0; i < Flies.size(); ++i) {
         if (Flies[i].State != flyWaiting) {
-            Out << FormatTraceLine(Frame, Ms, static_cast<int32_t>(i), Flies[i]) << '\n';
+            Out << FormatTraceLine(Frame, Ms, static_cast<std::int32_t>(i), Flies[i]) << '\n';
         }
     }
 }
@@ -114,7 +109,7 @@ void RunSimulation(const TSimOptions& Options, std::ostream& Out) {
         }
     }
     TSimulation simulation(options);
-    for (int64_t frame = 0; frame < Options.Frames; ++frame) {
+    for (std::int64_t frame = 0; frame < Options.Frames; ++frame) {
         simulation.NextFrame();
         if (Options.Trace) {
             WriteTraceLines(Out, simulation.FrameNumber(), simulation.FrameStartMs(),

@@ -19,12 +19,12 @@
 
 // What happened to the flies so far, counted per fly and transition.
 struct TSimCounts {
-    int64_t Arrivals = 0;      // waiting -> arriving
-    int64_t Landings = 0;      // arriving -> landed
-    int64_t Chases = 0;        // landed periods cut short by the cursor
-    int64_t TakeOffs = 0;      // landed -> leaving
-    int64_t Returns = 0;       // leaving -> waiting
-    int64_t NoFreeCorner = 0;  // arrivals given up for want of a free landing corner
+    std::int64_t Arrivals = 0;      // waiting -> arriving
+    std::int64_t Landings = 0;      // arriving -> landed
+    std::int64_t Chases = 0;        // landed periods cut short by the cursor
+    std::int64_t TakeOffs = 0;      // landed -> leaving
+    std::int64_t Returns = 0;       // leaving -> waiting
+    std::int64_t NoFreeCorner = 0;  // arrivals given up for want of a free landing corner
 };
 
 class TSimulation {
@@ -37,14 +37,13 @@ class TSimulation {
     void NextFrame();
 
     const TFlySwarm& Swarm() const { return Swarm_; }
-    int64_t FrameNumber() const { return FrameNumber_; }  // of the last frame, from 1
-    uint32_t FrameStartMs() const { return Loop_.LastFrameTime; }
-    uint32_t NowMs() const { return Clock_.Time; }
+    std::int64_t FrameNumber() const { return FrameNumber_; }  // of the last frame, from 1
+    std::uint32_t FrameStartMs() const { return Loop_.LastFrameTime; }
     const TSimCounts& Counts() const { return Counts_; }
 
   private:
     void RunFrame();
-    void CountChange(size_t Index);
+    void CountChange(std::size_t Index);
 
     TVirtualClock Clock_;
     TVirtualSleeper Sleeper_{Clock_};
@@ -53,22 +52,21 @@ class TSimulation {
     TFlySwarm Swarm_;
     TFrameLoop Loop_{Clock_, Sleeper_};
     std::vector<TCursorMove> CursorMoves_;  // by frame, in the order given within a frame
-    size_t NextCursorMove_ = 0;
-    int64_t FrameNumber_ = 0;
+    std::size_t NextCursorMove_ = 0;
+    std::int64_t FrameNumber_ = 0;
     TSimCounts Counts_;
     // The flies as the frame found them, kept between frames so that counting allocates
     // nothing once running.
-    std::vector<int32_t> StateBefore_;
-    std::vector<uint32_t> StateTimeBefore_;
-    std::vector<uint32_t> StayTimeBefore_;
+    std::vector<TFly> Before_;
 };
 
 // {"frame":F,"ms":T,"fly":I,"state":S,"x":X,"y":Y,"w":W,"h":H,"side":D,"landX":LX,...}
-std::string FormatTraceLine(int64_t Frame, uint32_t Ms, int32_t Index, const TFlyRec& Fly);
+std::string FormatTraceLine(std::int64_t Frame, std::uint32_t Ms, std::int32_t Index,
+                            const TFlyRec& Fly);
 
 // A trace line for every fly that is not waiting, after frame Frame that began at Ms.
-void WriteTraceLines(std::ostream& Out, int64_t Frame, uint32_t Ms,
-                     const std::vector<TFlyRec>& Flies);
+void WriteTraceLines(std::ostream& Out, std::int64_t Frame, std::uint32_t Ms,
+                     const std::vector<TFly>& Flies);
 // {"frames":N,"ms":T,"flies":F,"arrivals":A,...}: ms is the start of the last frame.
 std::string FormatSummaryLine(const TSimulation& Simulation);
 
