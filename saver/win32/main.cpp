@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <string>
@@ -32,20 +33,20 @@ std::wstring PreviewHandleMessage(const std::string& HandleText, const wchar_t* 
 
 // Reports a handle it cannot use and returns false, before any form exists.
 bool CreatePreview(TApplication& Application, const std::string& HandleText) {
-    const std::optional<uintptr_t> handle = ParsePreviewHandle(HandleText);
+    const std::optional<std::uintptr_t> handle = ParsePreviewHandle(HandleText);
     if (!handle) {
         ShowError(Application, PreviewHandleMessage(HandleText, L"は有効な整数ではありません。"));
         return false;
     }
-    PreviewParentHandle = PointerFromInteger<HWND>(*handle);
-    if (!IsWindow(PreviewParentHandle)) {
+    const HWND parent = PointerFromInteger<HWND>(*handle);
+    if (!IsWindow(parent)) {
         ShowError(Application, PreviewHandleMessage(HandleText, L"はウィンドウを指していません。"));
         return false;
     }
-    ShowWindow(PreviewParentHandle, SW_SHOW);
+    ShowWindow(parent, SW_SHOW);
     RECT host{};
-    GetWindowRect(PreviewParentHandle, &host);
-    TPrvForm& preview = Application.CreateForm<TPrvForm>();
+    GetWindowRect(parent, &host);
+    TPrvForm& preview = Application.CreateForm<TPrvForm>(parent);
     preview.SetBounds(0, 0, host.right - host.left, host.bottom - host.top);
     return true;
 }

@@ -1,12 +1,12 @@
 #include "preview_form.h"
 
+#include <cstdint>
+
 #include "forms/standard_controls.h"
 #include "win32_screen_capture.h"
 
-HWND PreviewParentHandle = nullptr;
-
 namespace {
-BITMAPINFO TopDown32(int32_t Width, int32_t Height) {
+BITMAPINFO TopDown32(std::int32_t Width, std::int32_t Height) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = Width;
@@ -22,8 +22,9 @@ TPixelImage PixelsOf(HDC DC, HBITMAP Bitmap) {
     if (!GetObjectW(Bitmap, sizeof(size), &size) || size.bmWidth <= 0 || size.bmHeight <= 0) {
         return {};
     }
-    TPixelImage image{size.bmWidth, size.bmHeight,
-                      std::vector<uint32_t>(static_cast<size_t>(size.bmWidth) * size.bmHeight)};
+    TPixelImage image{
+        size.bmWidth, size.bmHeight,
+        std::vector<std::uint32_t>(static_cast<std::size_t>(size.bmWidth) * size.bmHeight)};
     BITMAPINFO info = TopDown32(image.Width, image.Height);
     if (!GetDIBits(DC, Bitmap, 0, static_cast<UINT>(image.Height), image.Pixels.data(), &info,
                    DIB_RGB_COLORS)) {
@@ -48,7 +49,8 @@ TUniqueBitmap BitmapOf(const TPixelImage& Image) {
 }
 }  // namespace
 
-TPrvForm::TPrvForm(TApplication& Application) : TForm(Application, L"TPrvForm") {
+TPrvForm::TPrvForm(TApplication& Application, HWND ParentHandle)
+    : TForm(Application, L"TPrvForm"), ParentHandle_(ParentHandle) {
     SetBorderStyle(bsNone);
     SetColor(GetSysColor(COLOR_BTNFACE));
     // Replaced by the host's size as soon as start-up places the form.
@@ -62,7 +64,7 @@ TPrvForm::~TPrvForm() {
 
 void TPrvForm::CreateParams(TCreateParams& Params) {
     TForm::CreateParams(Params);
-    Params.WndParent = PreviewParentHandle;
+    Params.WndParent = ParentHandle_;
     Params.Style = (Params.Style & ~WS_POPUP) | WS_CHILD;
 }
 

@@ -12,12 +12,11 @@
 #include "gdi_handles.h"
 #include "preview_picture.h"
 
-// The host's preview window, from the command line; the preview's parent for the whole run.
-extern HWND PreviewParentHandle;
-
 class TPrvForm final : public TForm {
   public:
-    explicit TPrvForm(TApplication& Application);
+    // ParentHandle: the host's preview window, from the command line; the form's parent for the
+    // whole run.
+    TPrvForm(TApplication& Application, HWND ParentHandle);
     ~TPrvForm() override;
     TPrvForm(const TPrvForm&) = delete;
     TPrvForm& operator=(const TPrvForm&) = delete;
@@ -31,6 +30,7 @@ class TPrvForm final : public TForm {
     // Paints the composed picture's part under a control at Left, Top of the form.
     void PaintPart(HDC DC, const RECT& Client, int Left, int Top) const;
 
+    HWND ParentHandle_;
     TPixelImage Screen_;  // the snapshot taken once, in FormCreate
     TPixelImage Fly_;
     TUniqueBitmap Picture_;  // the composed picture at the form's size
