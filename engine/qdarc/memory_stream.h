@@ -29,7 +29,6 @@ class TMemoryStream {
     void Write(const void* Buffer, std::size_t Count);
 
     std::uint8_t* Data() { return Bytes_.data(); }
-    const std::uint8_t* Data() const { return Bytes_.data(); }
     std::span<const std::uint8_t> Bytes() const { return Bytes_; }
 
   private:

@@ -54,7 +54,6 @@ class TSetteiDialog {
 
     const TSetteiDialogState& State() const { return State_; }
     const TPassWordRecord& Record() const { return Record_; }
-    const std::string& MakerAddress() const { return MakerAddress_; }
 
     void FormCreate();
     // Loads Settei.ini and record.dat into the controls.
@@ -86,7 +85,7 @@ class TSetteiDialog {
     void ShowPassWordControls(bool Visible);
     // Empties the password text, then appends Count '*' one at a time, each a change. Count is
     // taken by value: every change rewrites the record's own count.
-    void ReplacePassWordWithMask(size_t Count);
+    void ReplacePassWordWithMask(std::size_t Count);
 
     ISetteiDialogSite& Site_;
     IClock& Clock_;
@@ -99,4 +98,4 @@ class TSetteiDialog {
 
 // The default fly count item and the item a stored FlyCount selects: value - 1, kept within
 // -1 to FlyCountItems - 1.
-int FlyCountIndexFor(int32_t StoredFlyCount);
+int FlyCountIndexFor(std::int32_t StoredFlyCount);

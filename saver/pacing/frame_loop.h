@@ -8,15 +8,15 @@
 #include "display_state.h"
 #include "saver_environment.h"
 
-constexpr uint32_t FramePeriodMs = 25;
-constexpr uint32_t FrameSleepMarginMs = 3;
+constexpr std::uint32_t FramePeriodMs = 25;
+constexpr std::uint32_t FrameSleepMarginMs = 3;
 
 class TFrameLoop {
   public:
     // SleepMarginMs: how long before the next slot the sleep after a frame ends, for a sleep that
     // may overrun by a timer tick; a sleep that wakes on time (poll on Linux) needs none, and
     // then each frame costs one wake-up.
-    TFrameLoop(IClock& Clock, ISleeper& Sleeper, uint32_t SleepMarginMs = FrameSleepMarginMs)
+    TFrameLoop(IClock& Clock, ISleeper& Sleeper, std::uint32_t SleepMarginMs = FrameSleepMarginMs)
         : Clock_(Clock), Sleeper_(Sleeper), SleepMarginMs_(SleepMarginMs) {}
 
     // One idle event. Runs RunFrame (chase, update, draw) when a new slot has begun. While the
@@ -39,8 +39,8 @@ class TFrameLoop {
     }
 
     // How long until an idle event would run a frame: 0 when one is due.
-    uint32_t MsUntilNextFrame() {
-        const uint32_t elapsed = ElapsedMs(Clock_.Now(), LastFrameTime);
+    std::uint32_t MsUntilNextFrame() {
+        const std::uint32_t elapsed = ElapsedMs(Clock_.Now(), LastFrameTime);
         return elapsed < FramePeriodMs ? FramePeriodMs - elapsed : 0;
     }
 
@@ -51,7 +51,7 @@ class TFrameLoop {
         if (!Drawing()) {
             return;
         }
-        if (const uint32_t left = MsUntilNextFrame(); left > 0) {
+        if (const std::uint32_t left = MsUntilNextFrame(); left > 0) {
             Sleeper_.Sleep(left);
         }
     }
@@ -60,17 +60,16 @@ class TFrameLoop {
     // shows again after being off, the next idle event draws at once: the flies have moved on by
     // the clock meanwhile, and the picture should say so without waiting out a slot.
     void SetDisplayState(TDisplayState State);
-    TDisplayState DisplayState() const { return Display_; }
     bool Drawing() const { return DisplayShows(Display_); }
 
     // Start of the last frame; 0 before the first, so that the first idle event draws at once.
-    uint32_t LastFrameTime = 0;
+    std::uint32_t LastFrameTime = 0;
 
   private:
     void SleepUntilNextSlot();
 
     IClock& Clock_;
     ISleeper& Sleeper_;
-    uint32_t SleepMarginMs_;
+    std::uint32_t SleepMarginMs_;
     TDisplayState Display_ = dsOn;
 };

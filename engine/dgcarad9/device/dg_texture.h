@@ -127,6 +127,5 @@ class TDGTexture final : public IDGResourceOwner {
     // or, when the stream ends before the rows the headers promise, the blank picture instead.
     // Headers cut short throw.
     void LoadBMPStream(TDGStream& S);
-    void ReleaseObject();
     void Finish();
 };

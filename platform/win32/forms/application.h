@@ -61,7 +61,6 @@ class TApplication {
     void ProcessMessages();
     // Ends the message loop once the current message or idle event has been handled.
     void Terminate();
-    bool Terminated() const { return Terminated_; }
 
     // Raised whenever the message queue is empty. Done comes in true; a handler that leaves it
     // false is raised again at once, otherwise the loop waits for the next message.

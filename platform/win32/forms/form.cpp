@@ -172,14 +172,6 @@ RECT TForm::BoundsInParent() const {
     return bounds;
 }
 
-int TForm::Left() const {
-    return BoundsInParent().left;
-}
-
-int TForm::Top() const {
-    return BoundsInParent().top;
-}
-
 int TForm::Width() const {
     const RECT bounds = BoundsInParent();
     return bounds.right - bounds.left;

@@ -65,8 +65,6 @@ class TForm {
     void RequestClose();
 
     void SetBounds(int Left, int Top, int Width, int Height);
-    int Left() const;
-    int Top() const;
     int Width() const;
     int Height() const;
     void SetClientSize(int Width, int Height);
@@ -76,7 +74,6 @@ class TForm {
     void SetColor(COLORREF Color);
     COLORREF Color() const { return Color_; }
     void SetCaption(std::wstring_view Caption);
-    const std::wstring& Caption() const { return Caption_; }
     void SetBorderStyle(TFormBorderStyle BorderStyle) { BorderStyle_ = BorderStyle; }
     void SetPosition(TPosition Position) { Position_ = Position; }
 

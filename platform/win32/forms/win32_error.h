@@ -11,9 +11,6 @@ class EWin32Error : public std::runtime_error {
     // Reads GetLastError, so construct it right after the failing call.
     explicit EWin32Error(const std::string& CallName);
 
-    DWORD ErrorCode() const { return ErrorCode_; }
-
   private:
     EWin32Error(const std::string& CallName, DWORD ErrorCode);
-    DWORD ErrorCode_;
 };
