@@ -1,6 +1,7 @@
 #include "settei_dialog.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "cp932.h"
@@ -11,12 +12,13 @@
 namespace {
 constexpr std::string_view HelpFailedMessage = "ヘルプの表示に失敗しました。";
 constexpr std::string_view LinkFailedMessage = "作者サイトへの接続に失敗しました。";
-constexpr int32_t FirstPassWordCode = 33;
-constexpr int32_t LastPassWordCode = 126;
+constexpr std::int32_t FirstPassWordCode = 33;
+constexpr std::int32_t LastPassWordCode = 126;
 
-size_t Cp932CharCount(std::string_view Bytes) {
-    size_t count = 0;
-    for (size_t offset = 0; offset < Bytes.size(); offset += ReadCp932Char(Bytes, offset).Length) {
+std::size_t Cp932CharCount(std::string_view Bytes) {
+    std::size_t count = 0;
+    for (std::size_t offset = 0; offset < Bytes.size();
+         offset += ReadCp932Char(Bytes, offset).Length) {
         ++count;
     }
     return count;
@@ -28,9 +30,9 @@ bool FileExists(const std::filesystem::path& Path) {
 }
 }  // namespace
 
-int FlyCountIndexFor(int32_t StoredFlyCount) {
+int FlyCountIndexFor(std::int32_t StoredFlyCount) {
     return static_cast<int>(
-        std::clamp<int64_t>(int64_t{StoredFlyCount} - 1, -1, FlyCountItems - 1));
+        std::clamp<std::int64_t>(std::int64_t{StoredFlyCount} - 1, -1, FlyCountItems - 1));
 }
 
 TSetteiDialog::TSetteiDialog(ISetteiDialogSite& Site, IClock& Clock,
@@ -65,7 +67,7 @@ void TSetteiDialog::FormShow() {
     // beyond 100, a slot that is no password character) means no password there, so it must
     // not look like one here either.
     if (!DecodePassWord(Record_, true).empty()) {
-        ReplacePassWordWithMask(static_cast<size_t>(Record_.Count));
+        ReplacePassWordWithMask(static_cast<std::size_t>(Record_.Count));
     } else {
         SetUsePassWord(false);
         ShowPassWordControls(false);
@@ -109,7 +111,7 @@ void TSetteiDialog::CheckBoxPassWordClick() {
         ShowPassWordControls(true);
         Site_.FocusPassWord();
         // A typed password is never shown again in the clear once the box is ticked anew.
-        const size_t count = Cp932CharCount(State_.PassWordText);
+        const std::size_t count = Cp932CharCount(State_.PassWordText);
         if (count > 0) {
             ReplacePassWordWithMask(count);
         }
@@ -121,15 +123,15 @@ void TSetteiDialog::CheckBoxPassWordClick() {
 
 void TSetteiDialog::EditPassWordChange() {
     const std::string& text = State_.PassWordText;
-    const size_t length = text.size();
-    if (length == 0 || length > static_cast<size_t>(PassWordMaxLength)) {
+    const std::size_t length = text.size();
+    if (length == 0 || length > static_cast<std::size_t>(PassWordMaxLength)) {
         State_.PassWordButtonEnabled = false;
         return;
     }
-    Record_.Count = static_cast<int32_t>(length);
+    Record_.Count = static_cast<std::int32_t>(length);
     std::fill_n(Record_.Codes.begin(), length, -1);
-    for (size_t i = 0; i < length; ++i) {
-        const int32_t code = static_cast<unsigned char>(text[i]);
+    for (std::size_t i = 0; i < length; ++i) {
+        const std::int32_t code = static_cast<unsigned char>(text[i]);
         if (code < FirstPassWordCode || code > LastPassWordCode || code == PassWordMaskChar) {
             State_.PassWordButtonEnabled = false;
             return;
@@ -139,9 +141,9 @@ void TSetteiDialog::EditPassWordChange() {
     State_.PassWordButtonEnabled = true;
 }
 
-void TSetteiDialog::ReplacePassWordWithMask(size_t Count) {
+void TSetteiDialog::ReplacePassWordWithMask(std::size_t Count) {
     SetPassWordText({});
-    for (size_t i = 0; i < Count; ++i) {
+    for (std::size_t i = 0; i < Count; ++i) {
         State_.PassWordText += PassWordMaskChar;
         EditPassWordChange();
     }
@@ -158,7 +160,7 @@ void TSetteiDialog::BtnPassWordClick() {
         Site_.ShowError(error.what());
         return;
     }
-    const auto count = static_cast<size_t>(Record_.Count);  // before the mask rewrites it
+    const auto count = static_cast<std::size_t>(Record_.Count);  // before the mask rewrites it
     ReplacePassWordWithMask(count);
     State_.PassWordButtonEnabled = false;
 }

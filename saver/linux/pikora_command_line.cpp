@@ -1,6 +1,7 @@
 #include "pikora_command_line.h"
 
 #include <charconv>
+#include <cstdint>
 
 #include "settings_file.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 TRootMonitors MonitorsInRoot(const std::vector<TRect>& Monitors, int Primary, TSize Root,
                              std::int32_t Dpi) {

@@ -1,14 +1,16 @@
 #include "frame_loop.h"
 
+#include <cstdint>
+
 void TFrameLoop::SleepUntilNextSlot() {
-    const uint32_t now = Clock_.Now();
+    const std::uint32_t now = Clock_.Now();
     // When the clock has wrapped past the frame's start there is no sleep.
     if (now < LastFrameTime) {
         return;
     }
-    const int64_t left = int64_t{LastFrameTime} + FramePeriodMs - now;
+    const std::int64_t left = std::int64_t{LastFrameTime} + FramePeriodMs - now;
     if (left > SleepMarginMs_) {
-        Sleeper_.Sleep(static_cast<uint32_t>(left - SleepMarginMs_));
+        Sleeper_.Sleep(static_cast<std::uint32_t>(left - SleepMarginMs_));
     }
 }
 

@@ -12,28 +12,30 @@
 
 // 0x00RRGGBB pixels, top row first. The top byte is ignored.
 struct TPixelImage {
-    int32_t Width = 0;
-    int32_t Height = 0;
-    std::vector<uint32_t> Pixels;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    std::vector<std::uint32_t> Pixels;
 
-    uint32_t At(int32_t X, int32_t Y) const { return Pixels[static_cast<size_t>(Y) * Width + X]; }
+    std::uint32_t At(std::int32_t X, std::int32_t Y) const {
+        return Pixels[static_cast<std::size_t>(Y) * Width + X];
+    }
 };
 
-constexpr int32_t PreviewFlyLeft = 20;
-constexpr int32_t PreviewFlyTop = 20;
-constexpr int32_t PreviewFlyDivisor = 5;
+constexpr std::int32_t PreviewFlyLeft = 20;
+constexpr std::int32_t PreviewFlyTop = 20;
+constexpr std::int32_t PreviewFlyDivisor = 5;
 
 struct TPreviewLayout {
     TRect Image;  // the snapshot: the whole form
     TRect Fly;    // a fifth of the form's width and height (fractions dropped) at 20, 20
 };
 
-TPreviewLayout PreviewLayoutFor(int32_t FormWidth, int32_t FormHeight);
+TPreviewLayout PreviewLayoutFor(std::int32_t FormWidth, std::int32_t FormHeight);
 
 // Source scaled to Width x Height by area averaging; empty when either size is not positive or
 // the source is empty.
-TPixelImage ScalePicture(const TPixelImage& Source, int32_t Width, int32_t Height);
+TPixelImage ScalePicture(const TPixelImage& Source, std::int32_t Width, std::int32_t Height);
 
 // The preview of Screen with Fly for a form of Width x Height.
-TPixelImage ComposePreview(const TPixelImage& Screen, const TPixelImage& Fly, int32_t Width,
-                           int32_t Height);
+TPixelImage ComposePreview(const TPixelImage& Screen, const TPixelImage& Fly, std::int32_t Width,
+                           std::int32_t Height);

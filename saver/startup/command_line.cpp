@@ -8,7 +8,7 @@ bool IsBlank(char C) {
 
 std::vector<std::string> SplitCommandLine(std::string_view CommandLine) {
     std::vector<std::string> arguments;
-    size_t i = 0;
+    std::size_t i = 0;
     while (true) {
         while (i < CommandLine.size() && IsBlank(CommandLine[i])) {
             ++i;

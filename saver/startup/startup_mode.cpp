@@ -1,5 +1,7 @@
 #include "startup_mode.h"
 
+#include <cstdint>
+
 TStartupPlan ChooseStartupMode(const std::vector<std::string>& Arguments) {
     const std::string first = Arguments.size() > 1 ? Arguments[1] : std::string();
     TStartupPlan plan;
@@ -17,7 +19,7 @@ TStartupPlan ChooseStartupMode(const std::vector<std::string>& Arguments) {
     return plan;
 }
 
-std::optional<uintptr_t> ParsePreviewHandle(std::string_view Text) {
+std::optional<std::uintptr_t> ParsePreviewHandle(std::string_view Text) {
     unsigned base = 10;
     if (Text.starts_with("0x") || Text.starts_with("0X")) {
         base = 16;
@@ -29,7 +31,7 @@ std::optional<uintptr_t> ParsePreviewHandle(std::string_view Text) {
     if (Text.empty()) {
         return std::nullopt;
     }
-    uintptr_t value = 0;
+    std::uintptr_t value = 0;
     for (const char c : Text) {
         unsigned digit;
         if (c >= '0' && c <= '9') {

@@ -28,4 +28,4 @@ TStartupPlan ChooseStartupMode(const std::vector<std::string>& Arguments);
 
 // The preview handle: decimal digits, or hexadecimal after "0x", "0X" or "$". Nothing else is
 // accepted (no sign, no blanks), and a value beyond the pointer's range is refused.
-std::optional<uintptr_t> ParsePreviewHandle(std::string_view Text);
+std::optional<std::uintptr_t> ParsePreviewHandle(std::string_view Text);

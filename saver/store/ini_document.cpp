@@ -1,6 +1,7 @@
 #include "ini_document.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -46,11 +47,11 @@ TView<TChar> UpToNul(TView<TChar> Text) {
 }
 
 // Units the character at Offset takes: a CP932 lead byte takes its trail byte with it.
-size_t CharLength(std::string_view Text, size_t Offset) {
+std::size_t CharLength(std::string_view Text, std::size_t Offset) {
     return ReadCp932Char(Text, Offset).Length;
 }
 
-size_t CharLength(std::u16string_view /*Text*/, size_t /*Offset*/) {
+std::size_t CharLength(std::u16string_view /*Text*/, std::size_t /*Offset*/) {
     return 1;
 }
 
@@ -66,8 +67,8 @@ bool SameName(TView<TChar> A, TView<TChar> B) {
     if (A.size() != B.size()) {
         return false;
     }
-    for (size_t i = 0; i < A.size();) {
-        const size_t length = CharLength(A, i);
+    for (std::size_t i = 0; i < A.size();) {
+        const std::size_t length = CharLength(A, i);
         if (length != CharLength(B, i)) {
             return false;
         }
@@ -104,7 +105,7 @@ std::optional<TView<TChar>> SectionName(TView<TChar> Line) {
     if (text.empty() || text.front() != '[') {
         return std::nullopt;
     }
-    for (size_t i = 1; i < text.size(); i += CharLength(text, i)) {
+    for (std::size_t i = 1; i < text.size(); i += CharLength(text, i)) {
         if (text[i] == ']') {
             return UpToNul(Trimmed(text.substr(1, i - 1)));
         }
@@ -115,7 +116,7 @@ std::optional<TView<TChar>> SectionName(TView<TChar> Line) {
 template <class TChar>
 struct TKeyLine {
     TView<TChar> Name;
-    size_t Equals;  // offset of the '=' in the line
+    std::size_t Equals;  // offset of the '=' in the line
 };
 
 template <class TChar>
@@ -124,7 +125,7 @@ std::optional<TKeyLine<TChar>> KeyOf(TView<TChar> Line) {
     if (text.empty() || text.front() == ';' || SectionName(Line)) {
         return std::nullopt;
     }
-    const size_t equals = Line.find(TChar{'='});
+    const std::size_t equals = Line.find(TChar{'='});
     if (equals == TView<TChar>::npos) {
         return std::nullopt;
     }
@@ -142,7 +143,7 @@ bool EnclosedInQuotes(TView<TChar> Value) {
 }
 
 template <class TChar>
-TView<TChar> ValueOf(TView<TChar> Line, size_t Equals) {
+TView<TChar> ValueOf(TView<TChar> Line, std::size_t Equals) {
     TView<TChar> value = UpToNul(Trimmed(Line.substr(Equals + 1)));
     if (EnclosedInQuotes(value)) {
         value = value.substr(1, value.size() - 2);
@@ -154,12 +155,12 @@ template <class TChar>
 TLines<TChar> SplitLines(TView<TChar> Text) {
     TLines<TChar> lines;
     while (!Text.empty()) {
-        size_t end = 0;
+        std::size_t end = 0;
         while (end < Text.size() && Text[end] != '\r' && Text[end] != '\n') {
             ++end;
         }
         TIniLine<TChar> line{TText<TChar>(Text.substr(0, end)), leNone};
-        size_t next = end;
+        std::size_t next = end;
         if (end < Text.size()) {
             const bool crLf = Text[end] == '\r' && end + 1 < Text.size() && Text[end + 1] == '\n';
             line.End = crLf ? leCrLf : Text[end] == '\r' ? leCr : leLf;
@@ -192,8 +193,8 @@ TText<TChar> Joined(const TLines<TChar>& Lines) {
 }
 
 template <class TChar>
-std::optional<size_t> FindSection(const TLines<TChar>& Lines, TView<TChar> Section) {
-    for (size_t i = 0; i < Lines.size(); ++i) {
+std::optional<std::size_t> FindSection(const TLines<TChar>& Lines, TView<TChar> Section) {
+    for (std::size_t i = 0; i < Lines.size(); ++i) {
         const std::optional<TView<TChar>> name = SectionName(TView<TChar>(Lines[i].Text));
         if (name && SameName(*name, Section)) {
             return i;
@@ -204,8 +205,8 @@ std::optional<size_t> FindSection(const TLines<TChar>& Lines, TView<TChar> Secti
 
 // The line after the section's last line: the next header or the end of the document.
 template <class TChar>
-size_t SectionEnd(const TLines<TChar>& Lines, size_t SectionLine) {
-    size_t end = SectionLine + 1;
+std::size_t SectionEnd(const TLines<TChar>& Lines, std::size_t SectionLine) {
+    std::size_t end = SectionLine + 1;
     while (end < Lines.size() && !SectionName(TView<TChar>(Lines[end].Text))) {
         ++end;
     }
@@ -214,9 +215,10 @@ size_t SectionEnd(const TLines<TChar>& Lines, size_t SectionLine) {
 
 // The first line of the key within the section whose header is SectionLine.
 template <class TChar>
-std::optional<size_t> FindKey(const TLines<TChar>& Lines, size_t SectionLine, TView<TChar> Key) {
-    const size_t end = SectionEnd(Lines, SectionLine);
-    for (size_t i = SectionLine + 1; i < end; ++i) {
+std::optional<std::size_t> FindKey(const TLines<TChar>& Lines, std::size_t SectionLine,
+                                   TView<TChar> Key) {
+    const std::size_t end = SectionEnd(Lines, SectionLine);
+    for (std::size_t i = SectionLine + 1; i < end; ++i) {
         const std::optional<TKeyLine<TChar>> key = KeyOf(TView<TChar>(Lines[i].Text));
         if (key && SameName(key->Name, Key)) {
             return i;
@@ -228,11 +230,11 @@ std::optional<size_t> FindKey(const TLines<TChar>& Lines, size_t SectionLine, TV
 template <class TChar>
 std::optional<std::string> ReadFrom(const TLines<TChar>& Lines, std::string_view Section,
                                     std::string_view Key) {
-    const std::optional<size_t> section = FindSection<TChar>(Lines, FromCp932<TChar>(Section));
+    const std::optional<std::size_t> section = FindSection<TChar>(Lines, FromCp932<TChar>(Section));
     if (!section) {
         return std::nullopt;
     }
-    const std::optional<size_t> line = FindKey<TChar>(Lines, *section, FromCp932<TChar>(Key));
+    const std::optional<std::size_t> line = FindKey<TChar>(Lines, *section, FromCp932<TChar>(Key));
     if (!line) {
         return std::nullopt;
     }
@@ -252,7 +254,7 @@ TIniLineEnd NewLineEnd(const TLines<TChar>& Lines) {
 }
 
 template <class TChar>
-void InsertLine(TLines<TChar>& Lines, size_t Position, TText<TChar> Text) {
+void InsertLine(TLines<TChar>& Lines, std::size_t Position, TText<TChar> Text) {
     const TIniLineEnd end = NewLineEnd(Lines);
     if (Position > 0 && Lines[Position - 1].End == leNone) {
         Lines[Position - 1].End = end;
@@ -270,7 +272,7 @@ void WriteTo(TLines<TChar>& Lines, std::string_view Section, std::string_view Ke
     TText<TChar> keyLine = keyName;
     keyLine += TChar{'='};
     keyLine += value;
-    const std::optional<size_t> section = FindSection<TChar>(Lines, sectionName);
+    const std::optional<std::size_t> section = FindSection<TChar>(Lines, sectionName);
     if (!section) {
         TText<TChar> header(1, TChar{'['});
         header += sectionName;
@@ -279,9 +281,9 @@ void WriteTo(TLines<TChar>& Lines, std::string_view Section, std::string_view Ke
         InsertLine(Lines, Lines.size(), std::move(keyLine));
         return;
     }
-    if (const std::optional<size_t> line = FindKey<TChar>(Lines, *section, keyName)) {
+    if (const std::optional<std::size_t> line = FindKey<TChar>(Lines, *section, keyName)) {
         TText<TChar>& text = Lines[*line].Text;
-        size_t valueStart = KeyOf(TView<TChar>(text))->Equals + 1;
+        std::size_t valueStart = KeyOf(TView<TChar>(text))->Equals + 1;
         while (valueStart < text.size() && IsBlank(text[valueStart])) {
             ++valueStart;
         }
@@ -290,7 +292,7 @@ void WriteTo(TLines<TChar>& Lines, std::string_view Section, std::string_view Ke
     }
     // After the section's last non-blank line, so that blank lines before the next section stay
     // where they are.
-    size_t after = SectionEnd(Lines, *section);
+    std::size_t after = SectionEnd(Lines, *section);
     while (after > *section + 1 && Trimmed(TView<TChar>(Lines[after - 1].Text)).empty()) {
         --after;
     }
@@ -300,7 +302,7 @@ void WriteTo(TLines<TChar>& Lines, std::string_view Section, std::string_view Ke
 std::u16string UnitsFromBytes(std::string_view Bytes, bool BigEndian) {
     std::u16string units(Bytes.size() / 2, u'\0');
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(Bytes.data());
-    for (size_t i = 0; i < units.size(); ++i) {
+    for (std::size_t i = 0; i < units.size(); ++i) {
         units[i] = BigEndian ? ReadBig16(bytes + 2 * i) : ReadLittle16(bytes + 2 * i);
     }
     return units;

@@ -1,6 +1,7 @@
 #include "password_record.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "byte_order.h"
 #include "data_folder.h"
@@ -10,18 +11,18 @@
 
 namespace {
 
-constexpr size_t CountOffset = 400;
-constexpr size_t ShiftOffset = 404;
+constexpr std::size_t CountOffset = 400;
+constexpr std::size_t ShiftOffset = 404;
 
 }  // namespace
 
-bool IsPassWordCode(int32_t Code) {
+bool IsPassWordCode(std::int32_t Code) {
     return Code >= 33 && Code <= 126 && Code != 42;
 }
 
-std::array<uint8_t, PassWordRecordSize> PassWordRecordBytes(const TPassWordRecord& Record) {
-    std::array<uint8_t, PassWordRecordSize> bytes{};
-    for (size_t i = 0; i < Record.Codes.size(); ++i) {
+std::array<std::uint8_t, PassWordRecordSize> PassWordRecordBytes(const TPassWordRecord& Record) {
+    std::array<std::uint8_t, PassWordRecordSize> bytes{};
+    for (std::size_t i = 0; i < Record.Codes.size(); ++i) {
         WriteLittleInt32(&bytes[4 * i], Record.Codes[i]);
     }
     WriteLittleInt32(&bytes[CountOffset], Record.Count);
@@ -29,12 +30,12 @@ std::array<uint8_t, PassWordRecordSize> PassWordRecordBytes(const TPassWordRecor
     return bytes;
 }
 
-TPassWordRecord PassWordRecordFromBytes(std::span<const uint8_t> Bytes) {
+TPassWordRecord PassWordRecordFromBytes(std::span<const std::uint8_t> Bytes) {
     // The bytes past the end of a short file count as 0.
-    std::array<uint8_t, PassWordRecordSize> whole{};
+    std::array<std::uint8_t, PassWordRecordSize> whole{};
     std::copy_n(Bytes.begin(), std::min(Bytes.size(), whole.size()), whole.begin());
     TPassWordRecord record;
-    for (size_t i = 0; i < record.Codes.size(); ++i) {
+    for (std::size_t i = 0; i < record.Codes.size(); ++i) {
         record.Codes[i] = ReadLittleInt32(&whole[4 * i]);
     }
     record.Count = ReadLittleInt32(&whole[CountOffset]);
@@ -47,15 +48,15 @@ TPassWordRecord ReadPassWordRecord(const std::filesystem::path& RecordFile) {
     if (file.State != TStoreFileState::sfRead && file.State != TStoreFileState::sfTooLarge) {
         return {};
     }
-    const auto* data = reinterpret_cast<const uint8_t*>(file.Bytes.data());
-    return PassWordRecordFromBytes(std::span<const uint8_t>(data, file.Bytes.size()));
+    const auto* data = reinterpret_cast<const std::uint8_t*>(file.Bytes.data());
+    return PassWordRecordFromBytes(std::span<const std::uint8_t>(data, file.Bytes.size()));
 }
 
 void WritePassWordRecord(const std::filesystem::path& DataFolder, const TPassWordRecord& Plain,
                          IRandom& Random) {
     bool valid = Plain.Count >= 1 && Plain.Count <= PassWordMaxLength;
-    for (int32_t i = 0; valid && i < Plain.Count; ++i) {
-        valid = IsPassWordCode(Plain.Codes[static_cast<size_t>(i)]);
+    for (std::int32_t i = 0; valid && i < Plain.Count; ++i) {
+        valid = IsPassWordCode(Plain.Codes[static_cast<std::size_t>(i)]);
     }
     if (!valid) {
         throw ESettingsError(
@@ -65,11 +66,11 @@ void WritePassWordRecord(const std::filesystem::path& DataFolder, const TPassWor
     TPassWordRecord record;
     record.Count = Plain.Count;
     record.Shift = Random.Random(PassWordShiftRange);
-    for (size_t i = 0; i < record.Codes.size(); ++i) {
-        const bool used = i < static_cast<size_t>(Plain.Count);
+    for (std::size_t i = 0; i < record.Codes.size(); ++i) {
+        const bool used = i < static_cast<std::size_t>(Plain.Count);
         record.Codes[i] = (used ? Plain.Codes[i] : 0) + record.Shift + PassWordOffset;
     }
-    const std::array<uint8_t, PassWordRecordSize> bytes = PassWordRecordBytes(record);
+    const std::array<std::uint8_t, PassWordRecordSize> bytes = PassWordRecordBytes(record);
     ReplaceStoreFile(RecordPath(DataFolder),
                      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
@@ -85,10 +86,10 @@ std::string DecodePassWord(const TPassWordRecord& Record, bool UsePassWord) {
         return {};
     }
     std::string passWord;
-    for (size_t i = 0; i < static_cast<size_t>(Record.Count); ++i) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(Record.Count); ++i) {
         // In 64 bits: a hand-made file may hold any slot and shift.
-        const int64_t code = int64_t{Record.Codes[i]} - Record.Shift - PassWordOffset;
-        if (code < 33 || code > 126 || !IsPassWordCode(static_cast<int32_t>(code))) {
+        const std::int64_t code = std::int64_t{Record.Codes[i]} - Record.Shift - PassWordOffset;
+        if (code < 33 || code > 126 || !IsPassWordCode(static_cast<std::int32_t>(code))) {
             return {};
         }
         passWord += static_cast<char>(code);

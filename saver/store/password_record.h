@@ -19,23 +19,23 @@
 
 #include "saver_environment.h"
 
-constexpr int32_t PassWordMaxLength = 100;
-constexpr int32_t PassWordOffset = 1000;
-constexpr int32_t PassWordShiftRange = 1000;
-constexpr size_t PassWordRecordSize = 408;
+constexpr std::int32_t PassWordMaxLength = 100;
+constexpr std::int32_t PassWordOffset = 1000;
+constexpr std::int32_t PassWordShiftRange = 1000;
+constexpr std::size_t PassWordRecordSize = 408;
 
 struct TPassWordRecord {
-    std::array<int32_t, PassWordMaxLength> Codes{};
-    int32_t Count = 0;
-    int32_t Shift = 0;
+    std::array<std::int32_t, PassWordMaxLength> Codes{};
+    std::int32_t Count = 0;
+    std::int32_t Shift = 0;
 };
 
-bool IsPassWordCode(int32_t Code);
+bool IsPassWordCode(std::int32_t Code);
 
-std::array<uint8_t, PassWordRecordSize> PassWordRecordBytes(const TPassWordRecord& Record);
+std::array<std::uint8_t, PassWordRecordSize> PassWordRecordBytes(const TPassWordRecord& Record);
 // As far as Bytes goes (at most 408 bytes are looked at); the fields it does not reach stay 0,
 // so an empty or 3-byte file reads as Count 0.
-TPassWordRecord PassWordRecordFromBytes(std::span<const uint8_t> Bytes);
+TPassWordRecord PassWordRecordFromBytes(std::span<const std::uint8_t> Bytes);
 
 // The record in RecordFile: all zero (no password) when the file is missing or unreadable.
 TPassWordRecord ReadPassWordRecord(const std::filesystem::path& RecordFile);

@@ -9,4 +9,4 @@
 #include <optional>
 #include <string_view>
 
-std::optional<int32_t> ParseProfileInteger(std::string_view Value);
+std::optional<std::int32_t> ParseProfileInteger(std::string_view Value);

@@ -7,7 +7,7 @@
 #include <string>
 
 struct TSaverSettings {
-    int32_t FlyCount = 3;  // SaverFlyCount of the stored value: 0 to MaxSaverFlyCount
+    std::int32_t FlyCount = 3;  // SaverFlyCount of the stored value: 0 to MaxSaverFlyCount
     bool UseDengon = true;
     std::string DengonText;  // CP932
     // True exactly when PassWordText holds a password in force: the switch is on and

@@ -1,6 +1,7 @@
 #include "settings_file.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -15,8 +16,8 @@
 
 namespace {
 
-int32_t ReadInteger(const TIniDocument& Ini, std::string_view Section, std::string_view Key,
-                    int32_t Default) {
+std::int32_t ReadInteger(const TIniDocument& Ini, std::string_view Section, std::string_view Key,
+                         std::int32_t Default) {
     const std::optional<std::string> value = Ini.ReadString(Section, Key);
     if (!value) {
         return Default;
@@ -78,6 +79,6 @@ void WriteSettings(const std::filesystem::path& DataFolder, const TSettings& Set
     ReplaceStoreFile(file, ini.Bytes());
 }
 
-int32_t SaverFlyCount(int32_t StoredFlyCount) {
-    return std::clamp(StoredFlyCount, int32_t{0}, MaxSaverFlyCount);
+std::int32_t SaverFlyCount(std::int32_t StoredFlyCount) {
+    return std::clamp(StoredFlyCount, std::int32_t{0}, MaxSaverFlyCount);
 }

@@ -21,10 +21,10 @@
 
 #include "cp932.h"
 
-constexpr size_t SetteiMaxBytes = size_t{1024} * 1024;  // 1 MiB
-constexpr size_t DengonTextMaxBytes = 2047;
+constexpr std::size_t SetteiMaxBytes = std::size_t{1024} * 1024;  // 1 MiB
+constexpr std::size_t DengonTextMaxBytes = 2047;
 // The most flies the saver makes, whatever the file says (the dialog writes 1 to 5).
-constexpr int32_t MaxSaverFlyCount = 100;
+constexpr std::int32_t MaxSaverFlyCount = 100;
 
 // clang-format off
 inline constexpr TCp932Text DefaultDengon{
@@ -36,7 +36,7 @@ inline constexpr TCp932Text DefaultDengon{
 std::string DefaultDengonText();
 
 struct TSettings {
-    int32_t FlyCount = 3;  // as stored: see SaverFlyCount
+    std::int32_t FlyCount = 3;  // as stored: see SaverFlyCount
     bool UseDengon = true;
     std::string DengonText = DefaultDengonText();  // CP932
     bool UsePassWord = false;
@@ -57,4 +57,4 @@ void WriteSettings(const std::filesystem::path& DataFolder, const TSettings& Set
 // The number of flies the saver makes for a stored FlyCount: below 0 gives 0, above
 // MaxSaverFlyCount gives MaxSaverFlyCount, so a hand-edited huge number cannot make it
 // allocate without bound.
-int32_t SaverFlyCount(int32_t StoredFlyCount);
+std::int32_t SaverFlyCount(std::int32_t StoredFlyCount);

@@ -65,7 +65,7 @@ bool RemoveLeftover(const fs::path& Path) {
 
 }  // namespace
 
-TStoreFileRead ReadStoreFile(const fs::path& File, size_t MaxBytes) {
+TStoreFileRead ReadStoreFile(const fs::path& File, std::size_t MaxBytes) {
     TStoreFileRead result;
     std::error_code error;
     const fs::file_status status = fs::status(File, error);
@@ -90,7 +90,7 @@ TStoreFileRead ReadStoreFile(const fs::path& File, size_t MaxBytes) {
     // In small steps, so that a file that grew past its checked size is still cut off.
     char chunk[4096];
     while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        result.Bytes.append(chunk, static_cast<size_t>(in.gcount()));
+        result.Bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
         if (result.Bytes.size() > MaxBytes) {
             result.Bytes.resize(MaxBytes);
             result.State = sfTooLarge;

@@ -31,7 +31,7 @@ struct TStoreFileRead {
     std::string Reason;  // why, when sfUnreadable
 };
 
-TStoreFileRead ReadStoreFile(const std::filesystem::path& File, size_t MaxBytes);
+TStoreFileRead ReadStoreFile(const std::filesystem::path& File, std::size_t MaxBytes);
 
 // The temporary file a write of File goes through.
 std::filesystem::path TemporaryPathFor(const std::filesystem::path& File);

@@ -5,6 +5,8 @@
 // After windows.h, which it needs.
 #include <mmsystem.h>
 
+#include <cstdint>
+
 namespace {
 constexpr UINT TimerResolutionMs = 1;
 }  // namespace
@@ -30,11 +32,11 @@ void TTimerResolution::Release() {
     }
 }
 
-uint32_t TWin32Clock::Now() {
+std::uint32_t TWin32Clock::Now() {
     return timeGetTime();
 }
 
-void TWin32MessageWait::Sleep(uint32_t Milliseconds) {
+void TWin32MessageWait::Sleep(std::uint32_t Milliseconds) {
     MsgWaitForMultipleObjectsEx(0, nullptr, Milliseconds, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 

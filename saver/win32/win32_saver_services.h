@@ -2,6 +2,8 @@
 // The world as the fly logic and the frame loop see it, on Windows: the multimedia clock,
 // the wait for messages and the mouse cursor.
 
+#include <cstdint>
+
 #include "saver_environment.h"
 
 // Asks for a 1 ms timer resolution for as long as it lives, so that timeGetTime moves in 1 ms
@@ -26,14 +28,14 @@ class TTimerResolution {
 
 class TWin32Clock final : public IClock {
   public:
-    uint32_t Now() override;
+    std::uint32_t Now() override;
 };
 
 // A sleep that is a wait for the thread's messages: it ends early when a message arrives, so a
 // key is handled at once, and the thread uses no processor while it waits.
 class TWin32MessageWait final : public ISleeper {
   public:
-    void Sleep(uint32_t Milliseconds) override;
+    void Sleep(std::uint32_t Milliseconds) override;
 };
 
 class TWin32Cursor final : public ICursor {

@@ -5,23 +5,23 @@
 #include <cstdint>
 
 struct TPoint {
-    int32_t X = 0;
-    int32_t Y = 0;
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
     friend bool operator==(const TPoint&, const TPoint&) = default;
 };
 
 struct TSize {
-    int32_t Width = 0;
-    int32_t Height = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
     friend bool operator==(const TSize&, const TSize&) = default;
 };
 
 // Right and bottom are exclusive.
 struct TRect {
-    int32_t Left = 0;
-    int32_t Top = 0;
-    int32_t Right = 0;
-    int32_t Bottom = 0;
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Right = 0;
+    std::int32_t Bottom = 0;
     friend bool operator==(const TRect&, const TRect&) = default;
 };
 

@@ -1,24 +1,25 @@
 #include "monitor_layout.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <stdexcept>
 #include <utility>
 
 namespace {
 
-int64_t Area(const TRect& R) {
-    return (int64_t{R.Right} - R.Left) * (int64_t{R.Bottom} - R.Top);
+std::int64_t Area(const TRect& R) {
+    return (std::int64_t{R.Right} - R.Left) * (std::int64_t{R.Bottom} - R.Top);
 }
 
-bool Within(int32_t Value) {
+bool Within(std::int32_t Value) {
     return -MaxLayoutCoordinate <= Value && Value <= MaxLayoutCoordinate;
 }
 
 std::string Describe(const TRect& R) {
     return std::to_string(R.Left) + "," + std::to_string(R.Top) + "," +
-           std::to_string(int64_t{R.Right} - R.Left) + "x" +
-           std::to_string(int64_t{R.Bottom} - R.Top);
+           std::to_string(std::int64_t{R.Right} - R.Left) + "x" +
+           std::to_string(std::int64_t{R.Bottom} - R.Top);
 }
 
 }  // namespace
@@ -30,7 +31,7 @@ std::optional<std::string> MonitorLayoutError(const std::vector<TRect>& Monitors
     if (Monitors.size() > MaxLayoutMonitors) {
         return "more than " + std::to_string(MaxLayoutMonitors) + " monitors";
     }
-    for (size_t i = 0; i < Monitors.size(); ++i) {
+    for (std::size_t i = 0; i < Monitors.size(); ++i) {
         const TRect& m = Monitors[i];
         if (!Within(m.Left) || !Within(m.Top) || !Within(m.Right) || !Within(m.Bottom)) {
             return "monitor " + Describe(m) + " lies beyond " +
@@ -39,7 +40,7 @@ std::optional<std::string> MonitorLayoutError(const std::vector<TRect>& Monitors
         if (m.Right <= m.Left || m.Bottom <= m.Top) {
             return "monitor " + Describe(m) + " is empty";
         }
-        for (size_t j = 0; j < i; ++j) {
+        for (std::size_t j = 0; j < i; ++j) {
             if (RectsOverlap(m, Monitors[j])) {
                 return "monitors " + Describe(Monitors[j]) + " and " + Describe(m) + " overlap";
             }
@@ -49,7 +50,7 @@ std::optional<std::string> MonitorLayoutError(const std::vector<TRect>& Monitors
 }
 
 std::optional<std::string> MonitorLayoutError(const std::vector<TRect>& Monitors,
-                                              const std::vector<int32_t>& Dpis) {
+                                              const std::vector<std::int32_t>& Dpis) {
     if (std::optional<std::string> error = MonitorLayoutError(Monitors)) {
         return error;
     }
@@ -57,7 +58,7 @@ std::optional<std::string> MonitorLayoutError(const std::vector<TRect>& Monitors
         return std::to_string(Dpis.size()) + " DPIs for " + std::to_string(Monitors.size()) +
                " monitors";
     }
-    for (size_t i = 0; i < Monitors.size(); ++i) {
+    for (std::size_t i = 0; i < Monitors.size(); ++i) {
         if (Dpis[i] < MinLayoutDpi || Dpis[i] > MaxLayoutDpi) {
             return "monitor " + Describe(Monitors[i]) + " has " + std::to_string(Dpis[i]) +
                    " DPI, not " + std::to_string(MinLayoutDpi) + " to " +
@@ -67,21 +68,21 @@ std::optional<std::string> MonitorLayoutError(const std::vector<TRect>& Monitors
     return std::nullopt;
 }
 
-TMonitorLayout::TMonitorLayout(TSize Screen, int32_t Dpi)
+TMonitorLayout::TMonitorLayout(TSize Screen, std::int32_t Dpi)
     : TMonitorLayout(std::vector<TRect>{{0, 0, Screen.Width, Screen.Height}},
-                     std::vector<int32_t>{Dpi}) {}
+                     std::vector<std::int32_t>{Dpi}) {}
 
 TMonitorLayout::TMonitorLayout(std::vector<TRect> Monitors)
-    : TMonitorLayout(Monitors, std::vector<int32_t>(Monitors.size(), DefaultDpi)) {}
+    : TMonitorLayout(Monitors, std::vector<std::int32_t>(Monitors.size(), DefaultDpi)) {}
 
-TMonitorLayout::TMonitorLayout(std::vector<TRect> Monitors, std::vector<int32_t> Dpis)
+TMonitorLayout::TMonitorLayout(std::vector<TRect> Monitors, std::vector<std::int32_t> Dpis)
     : Monitors_(std::move(Monitors)), Dpis_(std::move(Dpis)) {
     if (const std::optional<std::string> error = MonitorLayoutError(Monitors_, Dpis_)) {
         throw std::invalid_argument(*error);
     }
     MaxDpi_ = *std::max_element(Dpis_.begin(), Dpis_.end());
     Bounds_ = Monitors_.front();
-    int64_t areaSum = 0;
+    std::int64_t areaSum = 0;
     for (const TRect& m : Monitors_) {
         Bounds_.Left = std::min(Bounds_.Left, m.Left);
         Bounds_.Top = std::min(Bounds_.Top, m.Top);
@@ -92,10 +93,10 @@ TMonitorLayout::TMonitorLayout(std::vector<TRect> Monitors, std::vector<int32_t>
 
     // A draw covers 0 .. 2^31 - 2; areas beyond that are scaled down alike, and no monitor's
     // chance falls to nothing.
-    constexpr int64_t MaxWeightSum = std::numeric_limits<int32_t>::max() / 2;
-    const int64_t divisor = areaSum / MaxWeightSum + 1;
+    constexpr std::int64_t MaxWeightSum = std::numeric_limits<std::int32_t>::max() / 2;
+    const std::int64_t divisor = areaSum / MaxWeightSum + 1;
     for (const TRect& m : Monitors_) {
-        const auto weight = static_cast<int32_t>(std::max<int64_t>(1, Area(m) / divisor));
+        const auto weight = static_cast<std::int32_t>(std::max<std::int64_t>(1, Area(m) / divisor));
         Weights_.push_back(weight);
         WeightSum_ += weight;
     }
@@ -118,12 +119,12 @@ TMonitorLayout::TMonitorLayout(std::vector<TRect> Monitors, std::vector<int32_t>
     }
 }
 
-size_t TMonitorLayout::DrawMonitorIndex(IRandom& Random) const {
+std::size_t TMonitorLayout::DrawMonitorIndex(IRandom& Random) const {
     if (Monitors_.size() == 1) {
         return 0;
     }
-    int32_t drawn = Random.Random(WeightSum_);
-    for (size_t i = 0; i < Monitors_.size(); ++i) {
+    std::int32_t drawn = Random.Random(WeightSum_);
+    for (std::size_t i = 0; i < Monitors_.size(); ++i) {
         if (drawn < Weights_[i]) {
             return i;
         }
@@ -133,8 +134,8 @@ size_t TMonitorLayout::DrawMonitorIndex(IRandom& Random) const {
     return Monitors_.size() - 1;
 }
 
-int32_t TMonitorLayout::DrawHeight(IRandom& Random) const {
-    int32_t drawn = Random.Random(RowCount_);
+std::int32_t TMonitorLayout::DrawHeight(IRandom& Random) const {
+    std::int32_t drawn = Random.Random(RowCount_);
     for (const TRows& r : Rows_) {
         if (drawn < r.Bottom - r.Top) {
             return r.Top + drawn;

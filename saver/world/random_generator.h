@@ -7,10 +7,10 @@
 
 class TRandomGenerator final : public IRandom {
   public:
-    explicit TRandomGenerator(uint64_t Seed);
-    int32_t Random(int32_t N) override;
+    explicit TRandomGenerator(std::uint64_t Seed);
+    std::int32_t Random(std::int32_t N) override;
 
   private:
-    uint32_t Next();
-    uint64_t State_ = 0;
+    std::uint32_t Next();
+    std::uint64_t State_ = 0;
 };

@@ -11,7 +11,7 @@
 class IClock {
   public:
     virtual ~IClock() = default;
-    virtual uint32_t Now() = 0;
+    virtual std::uint32_t Now() = 0;
 };
 
 // The run's single pseudo-random generator.
@@ -19,13 +19,13 @@ class IRandom {
   public:
     virtual ~IRandom() = default;
     // Uniform on 0 .. N - 1; 0 when N <= 0, so that a tiny screen cannot break a draw.
-    virtual int32_t Random(int32_t N) = 0;
+    virtual std::int32_t Random(std::int32_t N) = 0;
 };
 
 class ISleeper {
   public:
     virtual ~ISleeper() = default;
-    virtual void Sleep(uint32_t Milliseconds) = 0;
+    virtual void Sleep(std::uint32_t Milliseconds) = 0;
 };
 
 // Mouse cursor position in screen pixels.
@@ -37,7 +37,7 @@ class ICursor {
 
 // The length of time from Start to Now: the absolute value of the difference taken as a signed
 // 32-bit number, so that a period spanning the clock's wrap is still measured correctly.
-inline uint32_t ElapsedMs(uint32_t Now, uint32_t Start) {
-    const uint32_t forward = Now - Start;
-    return static_cast<int32_t>(forward) < 0 ? Start - Now : forward;
+inline std::uint32_t ElapsedMs(std::uint32_t Now, std::uint32_t Start) {
+    const std::uint32_t forward = Now - Start;
+    return static_cast<std::int32_t>(forward) < 0 ? Start - Now : forward;
 }

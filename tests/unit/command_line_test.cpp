@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "command_line.h"
 #include "startup_mode.h"
 
@@ -55,7 +57,7 @@ TEST(ChooseStartupMode, FollowsTheModeTable) {
 TEST(ParsePreviewHandle, AcceptsDecimalAndPrefixedHexOnly) {
     const struct {
         const char* Text;
-        std::optional<uintptr_t> Handle;
+        std::optional<std::uintptr_t> Handle;
     } cases[] = {
         {"1234", 1234},
         {"0", 0},

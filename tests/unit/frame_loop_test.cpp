@@ -9,19 +9,19 @@
 
 namespace {
 
-constexpr uint32_t Wrap = 0;  // the clock's value right after it wraps past 2^32 - 1
+constexpr std::uint32_t Wrap = 0;  // the clock's value right after it wraps past 2^32 - 1
 
-constexpr uint32_t BeforeWrap(uint32_t Ms) {
+constexpr std::uint32_t BeforeWrap(std::uint32_t Ms) {
     return Wrap - Ms;
 }
 
 TEST(FrameLoop, RunsAFrameOnceTwentyFiveMsHavePassed) {
     const struct {
         const char* Name;
-        uint32_t LastFrame;
-        uint32_t Now;
+        std::uint32_t LastFrame;
+        std::uint32_t Now;
         bool Runs;
-        uint32_t Wait;  // what MsUntilNextFrame says before the idle event
+        std::uint32_t Wait;  // what MsUntilNextFrame says before the idle event
     } cases[] = {
         {"same ms", 1000, 1000, false, 25},
         {"24 ms later", 1000, 1024, false, 1},
@@ -61,9 +61,9 @@ TEST(FrameLoop, RunsAFrameOnceTwentyFiveMsHavePassed) {
 TEST(FrameLoop, SleepsUntilThreeMsBeforeTheNextSlot) {
     const struct {
         const char* Name;
-        uint32_t Start;
-        uint32_t Duration;
-        std::vector<uint32_t> Sleeps;
+        std::uint32_t Start;
+        std::uint32_t Duration;
+        std::vector<std::uint32_t> Sleeps;
     } cases[] = {
         {"instant frame", 1000, 0, {22}},
         {"20 ms frame", 1000, 20, {2}},
@@ -101,7 +101,7 @@ TEST(FrameLoop, SlowFrameLetsTheNextOneStartAtOnce) {
     EXPECT_TRUE(loop.Idle([] {}, done));
     EXPECT_EQ(loop.LastFrameTime, 1030u);
     // Nothing is caught up: the frame after that keeps to its own 25 ms slot.
-    EXPECT_EQ(sleeper.Sleeps, std::vector<uint32_t>{22});
+    EXPECT_EQ(sleeper.Sleeps, std::vector<std::uint32_t>{22});
     EXPECT_FALSE(done);
 }
 
@@ -110,10 +110,10 @@ TEST(FrameLoop, SlowFrameLetsTheNextOneStartAtOnce) {
 TEST(FrameLoop, KeepsFramesTwentyFiveMsApart) {
     const struct {
         const char* Name;
-        uint32_t Start;
-        uint32_t Duration;
-        std::vector<uint32_t> FrameStarts;
-        std::vector<uint32_t> Sleeps;
+        std::uint32_t Start;
+        std::uint32_t Duration;
+        std::vector<std::uint32_t> FrameStarts;
+        std::vector<std::uint32_t> Sleeps;
     } cases[] = {
         {"from the start of the clock", 0, 0, {25, 50, 75, 100}, {22, 22, 22, 22}},
         {"busy frames", 0, 10, {25, 50, 75, 100}, {12, 12, 12, 12}},
@@ -128,7 +128,7 @@ TEST(FrameLoop, KeepsFramesTwentyFiveMsApart) {
         TRecordingSleeper sleeper(&clock);
         TFrameLoop loop(clock, sleeper);
         loop.LastFrameTime = c.Start;
-        std::vector<uint32_t> starts;
+        std::vector<std::uint32_t> starts;
         int idleTurns = 0;
         while (starts.size() < c.FrameStarts.size() && idleTurns < 1000) {
             bool done = true;
@@ -154,8 +154,8 @@ TEST(FrameLoop, KeepsFramesTwentyFiveMsApart) {
 // a margin (the Linux program's) goes straight to the next slot: one wait a frame.
 TEST(FrameLoop, WaitingForTheNextSlotLeavesNoIdleEventWithoutAFrame) {
     const struct {
-        uint32_t Margin;
-        std::vector<uint32_t> Sleeps;
+        std::uint32_t Margin;
+        std::vector<std::uint32_t> Sleeps;
     } cases[] = {
         {FrameSleepMarginMs, {25, 18, 3, 18, 3, 18, 3, 18, 3}},
         {0, {25, 21, 21, 21, 21}},
@@ -165,7 +165,7 @@ TEST(FrameLoop, WaitingForTheNextSlotLeavesNoIdleEventWithoutAFrame) {
         TScriptedClock clock(0);
         TRecordingSleeper sleeper(&clock);
         TFrameLoop loop(clock, sleeper, c.Margin);
-        std::vector<uint32_t> starts;
+        std::vector<std::uint32_t> starts;
         int idleEvents = 0;
         while (starts.size() < 4) {
             bool done = true;
@@ -180,7 +180,7 @@ TEST(FrameLoop, WaitingForTheNextSlotLeavesNoIdleEventWithoutAFrame) {
         }
         // The first idle event at 0 ms finds no frame due and waits the first slot out.
         EXPECT_EQ(idleEvents, 5);
-        EXPECT_EQ(starts, (std::vector<uint32_t>{25, 50, 75, 100}));
+        EXPECT_EQ(starts, (std::vector<std::uint32_t>{25, 50, 75, 100}));
         EXPECT_EQ(sleeper.Sleeps, c.Sleeps);
     }
 }
@@ -188,12 +188,12 @@ TEST(FrameLoop, WaitingForTheNextSlotLeavesNoIdleEventWithoutAFrame) {
 // The application's loop as the Windows program runs it, for Turns idle events: Done comes in
 // true, the loop's idle event and its wait follow, and a turn that neither ran a frame nor waited
 // costs 1 ms. Returns the frame starts; Done of every turn is kept in Dones.
-std::vector<uint32_t> TurnIdleEvents(TFrameLoop& Loop, TScriptedClock& Clock,
-                                     TRecordingSleeper& Sleeper, int Turns,
-                                     std::vector<bool>& Dones) {
-    std::vector<uint32_t> starts;
+std::vector<std::uint32_t> TurnIdleEvents(TFrameLoop& Loop, TScriptedClock& Clock,
+                                          TRecordingSleeper& Sleeper, int Turns,
+                                          std::vector<bool>& Dones) {
+    std::vector<std::uint32_t> starts;
     for (int turn = 0; turn < Turns; ++turn) {
-        const size_t sleeps = Sleeper.Sleeps.size();
+        const std::size_t sleeps = Sleeper.Sleeps.size();
         bool done = true;
         const bool ran = Loop.Idle([&] { starts.push_back(Clock.Time); }, done);
         Loop.WaitForNextFrame();
@@ -226,13 +226,13 @@ TEST(FrameLoop, RestsWhileTheDisplayIsOffAndDrawsWhileItShows) {
         loop.SetDisplayState(c.State);
         EXPECT_EQ(loop.Drawing(), c.Draws);
         std::vector<bool> dones;
-        const std::vector<uint32_t> starts = TurnIdleEvents(loop, clock, sleeper, 200, dones);
+        const std::vector<std::uint32_t> starts = TurnIdleEvents(loop, clock, sleeper, 200, dones);
         if (c.Draws) {
             // The same pacing as a loop never told anything: 15 ms left of the slot, then a
             // frame every 25 ms.
             ASSERT_GE(starts.size(), 4u);
-            EXPECT_EQ(std::vector<uint32_t>(starts.begin(), starts.begin() + 4),
-                      (std::vector<uint32_t>{1015, 1040, 1065, 1090}));
+            EXPECT_EQ(std::vector<std::uint32_t>(starts.begin(), starts.begin() + 4),
+                      (std::vector<std::uint32_t>{1015, 1040, 1065, 1090}));
             EXPECT_EQ(std::count(dones.begin(), dones.end(), true), 0);
         } else {
             EXPECT_TRUE(starts.empty());
@@ -249,8 +249,8 @@ TEST(FrameLoop, RestsWhileTheDisplayIsOffAndDrawsWhileItShows) {
 TEST(FrameLoop, DrawsAtOnceWhenTheDisplayShowsAgain) {
     const struct {
         const char* Name;
-        uint32_t LastFrame;
-        uint32_t Back;  // the clock when the display shows again
+        std::uint32_t LastFrame;
+        std::uint32_t Back;  // the clock when the display shows again
         TDisplayState State;
     } cases[] = {
         {"10 ms after the last frame", 1000, 1010, dsOn},
@@ -271,8 +271,8 @@ TEST(FrameLoop, DrawsAtOnceWhenTheDisplayShowsAgain) {
         loop.SetDisplayState(c.State);
         EXPECT_EQ(loop.MsUntilNextFrame(), 0u);
         std::vector<bool> dones;
-        const std::vector<uint32_t> starts = TurnIdleEvents(loop, clock, sleeper, 3, dones);
-        EXPECT_EQ(starts, (std::vector<uint32_t>{c.Back, c.Back + 25, c.Back + 50}));
+        const std::vector<std::uint32_t> starts = TurnIdleEvents(loop, clock, sleeper, 3, dones);
+        EXPECT_EQ(starts, (std::vector<std::uint32_t>{c.Back, c.Back + 25, c.Back + 50}));
     }
 }
 
@@ -292,7 +292,7 @@ TEST(FrameLoop, DimmingKeepsTheSlotInProgress) {
 // Values of the system's display setting: 0 off, 1 on, 2 dimmed; anything else counts as on.
 TEST(DisplayState, FromTheSystemsSettingValue) {
     const struct {
-        uint32_t Value;
+        std::uint32_t Value;
         TDisplayState State;
         bool Shows;
     } cases[] = {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -16,11 +17,11 @@ namespace {
 // Answers the top of every range and keeps the ranges asked for.
 class TTopRandom final : public IRandom {
   public:
-    int32_t Random(int32_t N) override {
+    std::int32_t Random(std::int32_t N) override {
         Ranges.push_back(N);
         return N > 0 ? N - 1 : 0;
     }
-    std::vector<int32_t> Ranges;
+    std::vector<std::int32_t> Ranges;
 };
 
 struct TLayoutCase {
@@ -45,9 +46,9 @@ TEST(MonitorLayout, BoundingBoxAndWindowCoordinates) {
         SCOPED_TRACE(c.Name);
         const TMonitorLayout layout(c.Monitors);
         const TRect bounds = layout.Bounds();
-        EXPECT_EQ(
-            (std::vector<int32_t>{bounds.Left, bounds.Top, bounds.Right, bounds.Bottom}),
-            (std::vector<int32_t>{c.Bounds.Left, c.Bounds.Top, c.Bounds.Right, c.Bounds.Bottom}));
+        EXPECT_EQ((std::vector<std::int32_t>{bounds.Left, bounds.Top, bounds.Right, bounds.Bottom}),
+                  (std::vector<std::int32_t>{c.Bounds.Left, c.Bounds.Top, c.Bounds.Right,
+                                             c.Bounds.Bottom}));
         EXPECT_EQ(layout.Size(),
                   (TSize{c.Bounds.Right - c.Bounds.Left, c.Bounds.Bottom - c.Bounds.Top}));
         EXPECT_EQ(layout.Primary().Left, c.Monitors.front().Left);
@@ -103,8 +104,8 @@ TEST(MonitorLayout, DrawsAMonitorByArea) {
     // 1024 x 768 = 786432 and 800 x 600 = 480000.
     const TMonitorLayout layout({{0, 0, 1024, 768}, {1024, 0, 1824, 600}});
     const struct {
-        int32_t Drawn;
-        size_t Monitor;
+        std::int32_t Drawn;
+        std::size_t Monitor;
     } cases[] = {{0, 0}, {786431, 0}, {786432, 1}, {1266431, 1}};
     for (const auto& c : cases) {
         TScriptedRandom random;
@@ -145,8 +146,8 @@ TEST(MonitorLayout, HeightsAreRowsSomeMonitorCovers) {
     const struct {
         const char* Name;
         std::vector<TRect> Monitors;
-        int32_t Range;
-        std::vector<std::pair<int32_t, int32_t>> DrawnToHeight;
+        std::int32_t Range;
+        std::vector<std::pair<std::int32_t, std::int32_t>> DrawnToHeight;
     } cases[] = {
         {"side by side, one inside the other's rows",
          {{0, 0, 1024, 768}, {1024, 100, 1824, 700}},
@@ -201,13 +202,13 @@ TEST(MonitorLayout, ARectangleLiesOnItsMonitorWhereverTheVirtualScreenShowsIt) {
 // a length in 96-DPI units taken from a monitor's pixels fits in them again once scaled.
 TEST(MonitorLayout, DpisOfTheMonitorsAndLengthsAtThem) {
     const std::vector<TRect> two{{0, 0, 1024, 768}, {1024, 0, 3072, 1536}};
-    EXPECT_EQ(TMonitorLayout(two).Dpis(), (std::vector<int32_t>{96, 96}));
+    EXPECT_EQ(TMonitorLayout(two).Dpis(), (std::vector<std::int32_t>{96, 96}));
     EXPECT_EQ(TMonitorLayout(TSize{640, 480}).MaxDpi(), 96);
     const TMonitorLayout mixed(two, {96, 192});
     EXPECT_EQ(mixed.PrimaryDpi(), 96);
     EXPECT_EQ(mixed.MaxDpi(), 192);
     const struct {
-        std::vector<int32_t> Dpis;
+        std::vector<std::int32_t> Dpis;
         const char* Named;
     } refused[] = {
         {{96}, "1 DPIs for 2 monitors"},
@@ -221,9 +222,9 @@ TEST(MonitorLayout, DpisOfTheMonitorsAndLengthsAtThem) {
         EXPECT_THROW(TMonitorLayout(two, c.Dpis), std::invalid_argument) << c.Named;
     }
 
-    for (int32_t length = -400; length <= 3000; ++length) {
+    for (std::int32_t length = -400; length <= 3000; ++length) {
         ASSERT_EQ(ScaleToDpi(length, 96), length);
-        for (const int32_t dpi : {120, 144, 168, 192, 240, 480}) {
+        for (const std::int32_t dpi : {120, 144, 168, 192, 240, 480}) {
             ASSERT_LE(ScaleToDpi(UnscaleFromDpi(length, dpi), dpi), std::max(length, 0))
                 << length << " at " << dpi;
         }

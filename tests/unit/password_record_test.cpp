@@ -20,15 +20,15 @@ namespace {
 TPassWordRecord Plain(const std::string& PassWord) {
     TPassWordRecord record;
     record.Codes.fill(-1);  // as the dialog leaves the slots it does not use
-    record.Count = static_cast<int32_t>(PassWord.size());
-    for (size_t i = 0; i < PassWord.size() && i < record.Codes.size(); ++i) {
+    record.Count = static_cast<std::int32_t>(PassWord.size());
+    for (std::size_t i = 0; i < PassWord.size() && i < record.Codes.size(); ++i) {
         record.Codes[i] = static_cast<unsigned char>(PassWord[i]);
     }
     return record;
 }
 
 TPassWordRecord WriteWithShift(const fs::path& DataFolder, const std::string& PassWord,
-                               int32_t Shift) {
+                               std::int32_t Shift) {
     TScriptedRandom random;
     random.Queue(PassWordShiftRange, Shift);
     WritePassWordRecord(DataFolder, Plain(PassWord), random);
@@ -74,12 +74,12 @@ TEST(PassWordRecord, OneAndAHundredCharacters) {
     for (const std::string& passWord : {std::string("~"), longest}) {
         SCOPED_TRACE(passWord);
         TScratchFolder scratch;
-        const int32_t shift = PassWordShiftRange - 1;
+        const std::int32_t shift = PassWordShiftRange - 1;
         const TPassWordRecord read = WriteWithShift(scratch.Path(), passWord, shift);
         EXPECT_EQ(fs::file_size(RecordPath(scratch.Path())), PassWordRecordSize);
-        ASSERT_EQ(read.Count, static_cast<int32_t>(passWord.size()));
-        for (size_t i = 0; i < read.Codes.size(); ++i) {
-            const int32_t plain = i < passWord.size() ? passWord[i] : 0;
+        ASSERT_EQ(read.Count, static_cast<std::int32_t>(passWord.size()));
+        for (std::size_t i = 0; i < read.Codes.size(); ++i) {
+            const std::int32_t plain = i < passWord.size() ? passWord[i] : 0;
             EXPECT_EQ(read.Codes[i], plain + shift + PassWordOffset) << "slot " << i;
         }
         EXPECT_EQ(DecodePassWord(read, true), passWord);
@@ -120,18 +120,18 @@ TEST(PassWordRecord, WriterRefusesAnInvalidPasswordBeforeTouchingAnything) {
 TEST(PassWordRecord, ShortAndLongFilesReadAsFarAsTheyGo) {
     std::string shiftFiveHundred = AbNineShiftSevenBytes();
     shiftFiveHundred.replace(404, 4, std::string("\xF4\x01\x00\x00", 4));
-    for (size_t slot = 0; slot < 100; ++slot) {  // re-scramble with Shift 500
-        const int32_t plain = slot < 3 ? "Ab9"[slot] : 0;
-        const uint32_t value = static_cast<uint32_t>(plain + 500 + PassWordOffset);
+    for (std::size_t slot = 0; slot < 100; ++slot) {  // re-scramble with Shift 500
+        const std::int32_t plain = slot < 3 ? "Ab9"[slot] : 0;
+        const std::uint32_t value = static_cast<std::uint32_t>(plain + 500 + PassWordOffset);
         shiftFiveHundred[4 * slot] = static_cast<char>(value & 0xFF);
         shiftFiveHundred[4 * slot + 1] = static_cast<char>(value >> 8);
     }
     const struct {
         const char* Name;
         std::string Bytes;
-        int32_t Count;
-        int32_t Shift;
-        int32_t FirstSlot;
+        std::int32_t Count;
+        std::int32_t Shift;
+        std::int32_t FirstSlot;
         std::string PassWord;
     } cases[] = {
         {"empty", "", 0, 0, 0, ""},
@@ -161,7 +161,7 @@ TEST(PassWordRecord, FieldsAreSignedLittleEndian) {
     bytes.replace(4, 4, std::string("\x78\x56\x34\x12", 4));  // slot 1: 0x12345678
     bytes.replace(400, 4, std::string("\xFF\xFF\xFF\xFF", 4));
     bytes.replace(404, 4, std::string("\xFE\xFF\xFF\x7F", 4));
-    const std::vector<uint8_t> data(bytes.begin(), bytes.end());
+    const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
     const TPassWordRecord record = PassWordRecordFromBytes(data);
     EXPECT_EQ(record.Codes[0], INT32_MIN);
     EXPECT_EQ(record.Codes[1], 0x12345678);
@@ -173,11 +173,11 @@ TEST(PassWordRecord, FieldsAreSignedLittleEndian) {
 
 // A damaged or hand-made record must never lock the user in: anything doubtful is no password.
 TEST(PassWordRecord, DecodingGivesNoPasswordForAnythingDoubtful) {
-    const auto scrambled = [](const std::string& Text, int32_t Shift) {
+    const auto scrambled = [](const std::string& Text, std::int32_t Shift) {
         TPassWordRecord record = Plain(Text);
         record.Shift = Shift;
-        for (size_t i = 0; i < record.Codes.size(); ++i) {
-            const int32_t plain = i < Text.size() ? static_cast<unsigned char>(Text[i]) : 0;
+        for (std::size_t i = 0; i < record.Codes.size(); ++i) {
+            const std::int32_t plain = i < Text.size() ? static_cast<unsigned char>(Text[i]) : 0;
             record.Codes[i] = plain + Shift + PassWordOffset;
         }
         return record;

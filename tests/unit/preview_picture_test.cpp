@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,16 +16,17 @@
 
 namespace {
 
-TPixelImage Filled(int32_t Width, int32_t Height, uint32_t Colour) {
-    return {Width, Height, std::vector<uint32_t>(static_cast<size_t>(Width) * Height, Colour)};
+TPixelImage Filled(std::int32_t Width, std::int32_t Height, std::uint32_t Colour) {
+    return {Width, Height,
+            std::vector<std::uint32_t>(static_cast<std::size_t>(Width) * Height, Colour)};
 }
 
 // A fly photograph in miniature: white, with a black body in the middle third.
-TPixelImage FlyOnWhite(int32_t Width, int32_t Height) {
+TPixelImage FlyOnWhite(std::int32_t Width, std::int32_t Height) {
     TPixelImage fly = Filled(Width, Height, 0xFFFFFF);
-    for (int32_t y = Height / 3; y < 2 * Height / 3; ++y) {
-        for (int32_t x = Width / 3; x < 2 * Width / 3; ++x) {
-            fly.Pixels[static_cast<size_t>(y) * Width + x] = 0x000000;
+    for (std::int32_t y = Height / 3; y < 2 * Height / 3; ++y) {
+        for (std::int32_t x = Width / 3; x < 2 * Width / 3; ++x) {
+            fly.Pixels[static_cast<std::size_t>(y) * Width + x] = 0x000000;
         }
     }
     return fly;
@@ -41,20 +43,20 @@ TPixelImage ReadPicture(const std::filesystem::path& File) {
         ADD_FAILURE() << File << " is no BMP file";
         return {};
     }
-    TPixelImage image{header.Width, static_cast<int32_t>(header.Rows()), {}};
-    image.Pixels.resize(static_cast<size_t>(image.Width) * image.Height);
+    TPixelImage image{header.Width, static_cast<std::int32_t>(header.Rows()), {}};
+    image.Pixels.resize(static_cast<std::size_t>(image.Width) * image.Height);
     stream.SetPosition(0);
     ReadBMPRows(TDGLockedRows{image.Width * 4, image.Pixels.data()},
                 RECT{0, 0, image.Width, image.Height},
-                TDGSurfaceDesc{D3DFMT_X8R8G8B8, static_cast<uint32_t>(image.Width),
-                               static_cast<uint32_t>(image.Height)},
+                TDGSurfaceDesc{D3DFMT_X8R8G8B8, static_cast<std::uint32_t>(image.Width),
+                               static_cast<std::uint32_t>(image.Height)},
                 reader);
     return image;
 }
 
 TEST(PreviewPicture, LayoutFollowsTheFormSize) {
     const struct {
-        int32_t Width, Height;
+        std::int32_t Width, Height;
         TRect Fly;
     } rows[] = {
         {152, 112, {20, 20, 50, 42}},  // the host's usual area
@@ -77,30 +79,30 @@ TEST(PreviewPicture, ScalingAveragesTheAreaEachPixelCovers) {
     // Three pixels into two: each new pixel covers one and a half old ones.
     const TPixelImage row{3, 1, {0x000000, 0x5A5A5A, 0xB4B4B4}};  // 0, 90, 180
     const TPixelImage two = ScalePicture(row, 2, 1);
-    EXPECT_EQ(two.Pixels, (std::vector<uint32_t>{0x1E1E1E, 0x969696}));  // 30, 150
+    EXPECT_EQ(two.Pixels, (std::vector<std::uint32_t>{0x1E1E1E, 0x969696}));  // 30, 150
 
     const TPixelImage checker{2, 2, {0x000000, 0xFFFFFF, 0xFFFFFF, 0x000000}};
-    EXPECT_EQ(ScalePicture(checker, 1, 1).Pixels, (std::vector<uint32_t>{0x808080}));
+    EXPECT_EQ(ScalePicture(checker, 1, 1).Pixels, (std::vector<std::uint32_t>{0x808080}));
 
     const TPixelImage colours{2, 1, {0x102030, 0x405060}};
     EXPECT_EQ(ScalePicture(colours, 2, 1).Pixels, colours.Pixels);  // 1:1 is a copy
     EXPECT_EQ(ScalePicture(colours, 4, 1).Pixels,
-              (std::vector<uint32_t>{0x102030, 0x102030, 0x405060, 0x405060}));
+              (std::vector<std::uint32_t>{0x102030, 0x102030, 0x405060, 0x405060}));
 
     EXPECT_TRUE(ScalePicture(colours, 0, 5).Pixels.empty());
     EXPECT_TRUE(ScalePicture(TPixelImage{}, 5, 5).Pixels.empty());
 }
 
 TEST(PreviewPicture, FlyIsDrawnInItsBoxWithoutTheKeyColour) {
-    const uint32_t grey = 0x808080;
+    const std::uint32_t grey = 0x808080;
     const TPixelImage preview =
         ComposePreview(Filled(1024, 768, grey), FlyOnWhite(357, 261), 152, 112);
     ASSERT_EQ(preview.Width, 152);
     ASSERT_EQ(preview.Height, 112);
-    int32_t left = 152, top = 112, right = 0, bottom = 0;
-    for (int32_t y = 0; y < 112; ++y) {
-        for (int32_t x = 0; x < 152; ++x) {
-            const uint32_t pixel = preview.At(x, y);
+    std::int32_t left = 152, top = 112, right = 0, bottom = 0;
+    for (std::int32_t y = 0; y < 112; ++y) {
+        for (std::int32_t x = 0; x < 152; ++x) {
+            const std::uint32_t pixel = preview.At(x, y);
             // The white background never shows: nothing is lighter than the snapshot.
             ASSERT_LE(pixel & 0xFF, 0x80u) << x << "," << y;
             if (pixel != grey) {
@@ -132,8 +134,8 @@ TEST(PreviewPicture, TheFlyOfTheProgramSitsInItsBoxOverTheDesktop) {
     const TPixelImage plain = ScalePicture(desktop, 152, 112);
     // Changed pixels lie in the fly's box and fill much of it: the white around the fly is gone.
     int changed = 0;
-    for (int32_t y = 0; y < 112; ++y) {
-        for (int32_t x = 0; x < 152; ++x) {
+    for (std::int32_t y = 0; y < 112; ++y) {
+        for (std::int32_t x = 0; x < 152; ++x) {
             if (preview.At(x, y) != plain.At(x, y)) {
                 ASSERT_TRUE(x >= 20 && x < 50 && y >= 20 && y < 42) << x << "," << y;
                 ++changed;
@@ -145,8 +147,8 @@ TEST(PreviewPicture, TheFlyOfTheProgramSitsInItsBoxOverTheDesktop) {
 
     const std::filesystem::path folder = PIKORA_TEST_ARTIFACTS;
     std::filesystem::create_directories(folder);
-    std::vector<uint32_t> opaque = preview.Pixels;
-    for (uint32_t& pixel : opaque) {
+    std::vector<std::uint32_t> opaque = preview.Pixels;
+    for (std::uint32_t& pixel : opaque) {
         pixel |= 0xFF000000u;
     }
     WritePngFile(folder / "preview_152x112.png", 152, 112, opaque);
@@ -156,9 +158,9 @@ TEST(PreviewPicture, TinyAreasDrawNoFlyAndReadNothingOutside) {
     const TPixelImage fly = FlyOnWhite(357, 261);
     for (const auto& [width, height] : {std::pair{4, 4}, std::pair{30, 10}, std::pair{1, 200}}) {
         const TPixelImage preview = ComposePreview(Filled(64, 48, 0x123456), fly, width, height);
-        ASSERT_EQ(preview.Pixels.size(), static_cast<size_t>(width) * height);
+        ASSERT_EQ(preview.Pixels.size(), static_cast<std::size_t>(width) * height);
         EXPECT_TRUE(std::all_of(preview.Pixels.begin(), preview.Pixels.end(),
-                                [](uint32_t Pixel) { return Pixel == 0x123456; }))
+                                [](std::uint32_t Pixel) { return Pixel == 0x123456; }))
             << width << "x" << height;
     }
     // The box reaching past the form's edge is cut there.

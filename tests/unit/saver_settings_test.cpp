@@ -21,8 +21,8 @@ namespace {
 
 void RegisterPassWord(const fs::path& DataFolder, const std::string& PassWord) {
     TPassWordRecord plain;
-    plain.Count = static_cast<int32_t>(PassWord.size());
-    for (size_t i = 0; i < PassWord.size(); ++i) {
+    plain.Count = static_cast<std::int32_t>(PassWord.size());
+    for (std::size_t i = 0; i < PassWord.size(); ++i) {
         plain.Codes[i] = static_cast<unsigned char>(PassWord[i]);
     }
     TScriptedRandom random;
@@ -97,7 +97,7 @@ TEST(SaverSettings, CombinesBothFilesAsTheSaverWindowUsesThem) {
         const char* Name;
         std::optional<std::string> Settei;  // nothing: no Settei.ini
         TRecord Record;
-        int32_t FlyCount;
+        std::int32_t FlyCount;
         bool UseDengon;
         std::string DengonText;
         std::string PassWord;  // empty: no password in force

@@ -13,9 +13,9 @@
 
 class TScriptedClock final : public IClock {
   public:
-    explicit TScriptedClock(uint32_t Start = 0) : Time(Start) {}
-    uint32_t Now() override { return Time; }
-    uint32_t Time;
+    explicit TScriptedClock(std::uint32_t Start = 0) : Time(Start) {}
+    std::uint32_t Now() override { return Time; }
+    std::uint32_t Time;
 };
 
 // Each queued draw names the n it expects, so a draw made in the wrong order, a draw too many
@@ -23,13 +23,13 @@ class TScriptedClock final : public IClock {
 class TScriptedRandom final : public IRandom {
   public:
     struct TDraw {
-        int32_t N;
-        int32_t Value;
+        std::int32_t N;
+        std::int32_t Value;
     };
 
-    void Queue(int32_t N, int32_t Value) { Draws_.push_back({N, Value}); }
+    void Queue(std::int32_t N, std::int32_t Value) { Draws_.push_back({N, Value}); }
 
-    int32_t Random(int32_t N) override {
+    std::int32_t Random(std::int32_t N) override {
         ++Calls;
         if (Draws_.empty()) {
             ADD_FAILURE() << "unexpected draw Random(" << N << "): nothing was queued";
@@ -41,7 +41,7 @@ class TScriptedRandom final : public IRandom {
         return draw.Value;
     }
 
-    size_t Left() const { return Draws_.size(); }
+    std::size_t Left() const { return Draws_.size(); }
     int Calls = 0;
 
   private:
@@ -60,14 +60,14 @@ class TRecordingSleeper final : public ISleeper {
   public:
     explicit TRecordingSleeper(TScriptedClock* Clock = nullptr) : Clock_(Clock) {}
 
-    void Sleep(uint32_t Milliseconds) override {
+    void Sleep(std::uint32_t Milliseconds) override {
         Sleeps.push_back(Milliseconds);
         if (Clock_ != nullptr) {
             Clock_->Time += Milliseconds;
         }
     }
 
-    std::vector<uint32_t> Sleeps;
+    std::vector<std::uint32_t> Sleeps;
 
   private:
     TScriptedClock* Clock_;

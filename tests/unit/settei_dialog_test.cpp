@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -55,8 +56,8 @@ class SetteiDialog : public testing::Test {
     void StoreSettings(const TSettings& Settings) { WriteSettings(DataFolder(), Settings); }
     void StorePassWord(const std::string& PassWord) {
         TPassWordRecord plain;
-        plain.Count = static_cast<int32_t>(PassWord.size());
-        for (size_t i = 0; i < PassWord.size(); ++i) {
+        plain.Count = static_cast<std::int32_t>(PassWord.size());
+        for (std::size_t i = 0; i < PassWord.size(); ++i) {
             plain.Codes[i] = static_cast<unsigned char>(PassWord[i]);
         }
         WritePassWordRecord(DataFolder(), plain, Clock);
@@ -117,7 +118,7 @@ TEST_F(SetteiDialog, RegisterButtonIsEnabledExactlyForAValidPassWord) {
         dialog.SetPassWordText(row.Text);
         EXPECT_EQ(dialog.State().PassWordButtonEnabled, row.Enabled);
         if (row.Enabled) {
-            EXPECT_EQ(dialog.Record().Count, static_cast<int32_t>(row.Text.size()));
+            EXPECT_EQ(dialog.Record().Count, static_cast<std::int32_t>(row.Text.size()));
             EXPECT_EQ(dialog.Record().Codes[row.Text.size() - 1],
                       static_cast<unsigned char>(row.Text.back()));
         }
@@ -172,9 +173,9 @@ TEST_F(SetteiDialog, OkWritesTheControlsInOneSettingsFile) {
 
 TEST_F(SetteiDialog, StoredFlyCountsOutsideTheItems) {
     const struct {
-        int32_t Stored;
+        std::int32_t Stored;
         int ShownIndex;
-        int32_t WrittenBack;
+        std::int32_t WrittenBack;
     } rows[] = {{9, 4, 5}, {5, 4, 5}, {1, 0, 1}, {0, -1, 0}, {-7, -1, 0}, {INT32_MIN, -1, 0}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Stored);
@@ -217,7 +218,7 @@ TEST_F(SetteiDialog, AnUnusableRecordUnticksTheBoxWhateverTheSettingsSay) {
     settings.UsePassWord = true;
     const struct {
         const char* Name;
-        int32_t Count;
+        std::int32_t Count;
     } rows[] = {{"count 0", 0}, {"count beyond 100", 500}, {"negative count", -3}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);

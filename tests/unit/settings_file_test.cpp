@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -37,7 +38,7 @@ const char* const DefaultMessageCp932 =
     "\x82\xF0\x93\xAE\x82\xA9\x82\xB5\x82\xC4\x92\xC7\x82\xC1\x95\xA5\x82\xC1\x82\xC4\x82\xA8"
     "\x82\xA2\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42\x5E\x5F\x5E";
 
-void ExpectSettings(const TSettings& Actual, int32_t FlyCount, bool UseDengon,
+void ExpectSettings(const TSettings& Actual, std::int32_t FlyCount, bool UseDengon,
                     const std::string& DengonText, bool UsePassWord) {
     EXPECT_EQ(Actual.FlyCount, FlyCount);
     EXPECT_EQ(Actual.UseDengon, UseDengon);
@@ -48,7 +49,7 @@ void ExpectSettings(const TSettings& Actual, int32_t FlyCount, bool UseDengon,
 TEST(ProfileInteger, ReadsDecimalAndHexadecimalAndNothingElse) {
     const struct {
         const char* Value;
-        std::optional<int32_t> Number;
+        std::optional<std::int32_t> Number;
     } cases[] = {
         {"3", 3},
         {"0x4", 4},
@@ -99,7 +100,7 @@ TEST(SetteiFile, HandEditedValuesReadTheDocumentedWay) {
     const struct {
         const char* Name;
         std::string File;
-        int32_t FlyCount;
+        std::int32_t FlyCount;
         bool UseDengon;
         bool UsePassWord;
         std::string DengonText;
@@ -247,8 +248,8 @@ TEST(StoreWriters, FailedWriteLeavesTheOldFileWhole) {
     const auto writeRecord = [](const std::string& PassWord) {
         return [PassWord](const fs::path& DataFolder) {
             TPassWordRecord plain;
-            plain.Count = static_cast<int32_t>(PassWord.size());
-            for (size_t i = 0; i < PassWord.size(); ++i) {
+            plain.Count = static_cast<std::int32_t>(PassWord.size());
+            for (std::size_t i = 0; i < PassWord.size(); ++i) {
                 plain.Codes[i] = static_cast<unsigned char>(PassWord[i]);
             }
             TScriptedRandom random;
@@ -429,8 +430,8 @@ TEST(SetteiFile, WritingKeepsAUnicodeFileUnicode) {
 
 TEST(SaverFlyCount, ClampsWhatAHandEditedFileMayHold) {
     const struct {
-        int32_t Stored;
-        int32_t Flies;
+        std::int32_t Stored;
+        std::int32_t Flies;
     } cases[] = {{3, 3},           {9, 9},        {MaxSaverFlyCount, MaxSaverFlyCount},
                  {101, 100},       {0, 0},        {-1, 0},
                  {INT32_MAX, 100}, {INT32_MIN, 0}};

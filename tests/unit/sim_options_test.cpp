@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -184,7 +185,7 @@ TEST(ParseSimOptions, EmptyValuesAreRejected) {
         "--screen", "1024x768", "--seed",  "1",      "--frames",      "1", "--flies", "2",
         "--cursor", "1,1@1",    "--sizes", "go=1x1", "--data-folder", "d"};
     ASSERT_TRUE(ParseSimOptions(good).Ok);
-    for (size_t value = 1; value < good.size(); value += 2) {
+    for (std::size_t value = 1; value < good.size(); value += 2) {
         std::vector<std::string> arguments = good;
         arguments[value].clear();
         EXPECT_FALSE(ParseSimOptions(arguments).Ok) << good[value - 1];
@@ -225,7 +226,7 @@ TEST(ParseSimOptions, MonitorsAreRectanglesInVirtualScreenCoordinatesThePrimaryF
 TEST(ParseSimOptions, EachMonitorHasItsDpi) {
     const struct {
         std::string Line;
-        std::vector<int32_t> Dpis;
+        std::vector<std::int32_t> Dpis;
     } cases[] = {
         {"--screen 640x480", {96}},
         {"--screen 640x480 --dpi 192", {192}},
@@ -245,7 +246,7 @@ TEST(ParseSimOptions, EachMonitorHasItsDpi) {
         ParseSimOptions(Words("--desktop d.bmp --dpi 144 --seed 1 --frames 1"));
     ASSERT_TRUE(picture.Ok) << picture.Error;
     EXPECT_EQ(SimMonitorLayout(picture.Options, TSize{300, 200}).Dpis(),
-              (std::vector<int32_t>{144}));
+              (std::vector<std::int32_t>{144}));
 }
 
 TEST(ParseSimOptions, BadMonitorLayoutsAreRejectedWithOneLineSayingWhy) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -67,8 +68,8 @@ TEST(SimSettings, FirstLineShowsTheSettingsAndNeverThePassword) {
     WriteSettei(dataFolder, "ハエに注意\t\"引用\" C:\\path");
     TPassWordRecord plain;
     const std::string passWord = "Zq9Vx";
-    plain.Count = static_cast<int32_t>(passWord.size());
-    for (size_t i = 0; i < passWord.size(); ++i) {
+    plain.Count = static_cast<std::int32_t>(passWord.size());
+    for (std::size_t i = 0; i < passWord.size(); ++i) {
         plain.Codes[i] = static_cast<unsigned char>(passWord[i]);
     }
     TScriptedRandom random;
@@ -85,7 +86,7 @@ TEST(SimSettings, FirstLineShowsTheSettingsAndNeverThePassword) {
               "\"bannerText\":\"ハエに注意\\u0009\\\"引用\\\" C:\\\\path\",\"password\":true}");
     EXPECT_EQ(out.find(passWord), std::string::npos);
     // The run uses the file's fly count: trace lines name flies 0 and 1 only.
-    for (size_t i = 1; i < lines.size(); ++i) {
+    for (std::size_t i = 1; i < lines.size(); ++i) {
         ASSERT_EQ(lines[i].find("\"fly\":2"), std::string::npos) << lines[i];
     }
 }

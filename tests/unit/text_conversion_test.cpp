@@ -106,7 +106,7 @@ TEST(Cp932Text, KnownCodesOfTheExtensions) {
         {U'\u0080', "\x80"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(static_cast<uint32_t>(c.CodePoint));
+        SCOPED_TRACE(static_cast<std::uint32_t>(c.CodePoint));
         EXPECT_EQ(Cp932FromCodePoints(std::u32string(1, c.CodePoint)), c.Cp932);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,37 +22,38 @@ bool ParseNumber(std::string_view Text, TNumber& Value) {
     return error == std::errc{} && stop == end;
 }
 
-bool ParseSide(std::string_view Text, int32_t& Side) {
+bool ParseSide(std::string_view Text, std::int32_t& Side) {
     return ParseNumber(Text, Side) && Side >= 1 && Side <= MaxSimSide;
 }
 
 // "WxH"
 bool ParseSize(std::string_view Text, TSize& Size) {
-    const size_t cross = Text.find('x');
+    const std::size_t cross = Text.find('x');
     return cross != std::string_view::npos && ParseSide(Text.substr(0, cross), Size.Width) &&
            ParseSide(Text.substr(cross + 1), Size.Height);
 }
 
-bool ParseDpi(std::string_view Text, int32_t& Dpi) {
+bool ParseDpi(std::string_view Text, std::int32_t& Dpi) {
     return ParseNumber(Text, Dpi) && Dpi >= MinLayoutDpi && Dpi <= MaxLayoutDpi;
 }
 
 // "X,Y,WxH[@DPI][;X,Y,WxH[@DPI]...]", corners within MaxSimSide of the primary's; a monitor
 // without a DPI of its own gets 0, the --dpi one.
 bool ParseMonitors(std::string_view Text, std::vector<TRect>& Monitors,
-                   std::vector<int32_t>& Dpis) {
+                   std::vector<std::int32_t>& Dpis) {
     while (true) {
-        const size_t end = std::min(Text.find(';'), Text.size());
+        const std::size_t end = std::min(Text.find(';'), Text.size());
         std::string_view one = Text.substr(0, end);
-        int32_t dpi = 0;
-        if (const size_t at = one.find('@'); at != std::string_view::npos) {
+        std::int32_t dpi = 0;
+        if (const std::size_t at = one.find('@'); at != std::string_view::npos) {
             if (!ParseDpi(one.substr(at + 1), dpi)) {
                 return false;
             }
             one = one.substr(0, at);
         }
-        const size_t first = one.find(',');
-        const size_t second = first == std::string_view::npos ? first : one.find(',', first + 1);
+        const std::size_t first = one.find(',');
+        const std::size_t second =
+            first == std::string_view::npos ? first : one.find(',', first + 1);
         TPoint corner;
         TSize size;
         if (second == std::string_view::npos || !ParseNumber(one.substr(0, first), corner.X) ||
@@ -70,8 +72,8 @@ bool ParseMonitors(std::string_view Text, std::vector<TRect>& Monitors,
 }
 
 bool ParseCursorMove(std::string_view Text, TCursorMove& Move) {
-    const size_t comma = Text.find(',');
-    const size_t at = Text.find('@');
+    const std::size_t comma = Text.find(',');
+    const std::size_t at = Text.find('@');
     return comma != std::string_view::npos && at != std::string_view::npos && comma < at &&
            ParseNumber(Text.substr(0, comma), Move.Position.X) &&
            ParseNumber(Text.substr(comma + 1, at - comma - 1), Move.Position.Y) &&
@@ -91,9 +93,9 @@ bool ParsePictureSizes(std::string_view Text, TFlyPictureSizes& Pictures) {
         {"go", Pictures[fiGoR], false},
     };
     while (true) {
-        const size_t comma = Text.find(',');
+        const std::size_t comma = Text.find(',');
         const std::string_view item = Text.substr(0, comma);
-        const size_t equals = item.find('=');
+        const std::size_t equals = item.find('=');
         TPart* part = std::find_if(std::begin(parts), std::end(parts), [&](const TPart& Part) {
             return equals != std::string_view::npos && Part.Name == item.substr(0, equals);
         });
@@ -133,7 +135,7 @@ bool ParseNamedKey(std::string_view Name, TSimKey& Key) {
 
 // "TEXT@FRAME": the last '@' ends the text, so the text may hold one.
 bool ParseKeys(std::string_view Text, TSimKeys& Keys) {
-    const size_t at = Text.rfind('@');
+    const std::size_t at = Text.rfind('@');
     if (at == std::string_view::npos || !ParseNumber(Text.substr(at + 1), Keys.Frame) ||
         Keys.Frame < 1) {
         return false;
@@ -142,14 +144,14 @@ bool ParseKeys(std::string_view Text, TSimKeys& Keys) {
     while (!keys.empty()) {
         TSimKey key;
         if (keys.front() == '{') {
-            const size_t close = keys.find('}');
+            const std::size_t close = keys.find('}');
             if (close == std::string_view::npos || !ParseNamedKey(keys.substr(1, close - 1), key)) {
                 return false;
             }
             keys.remove_prefix(close + 1);
         } else {
             // One UTF-8 character: its lead byte and the continuation bytes after it.
-            size_t length = 1;
+            std::size_t length = 1;
             while (length < keys.size() &&
                    (static_cast<unsigned char>(keys[length]) & 0xC0) == 0x80) {
                 ++length;
@@ -164,7 +166,7 @@ bool ParseKeys(std::string_view Text, TSimKeys& Keys) {
 
 // "FRAME+COUNT"
 bool ParseDeviceLoss(std::string_view Text, TSimDeviceLoss& Loss) {
-    const size_t plus = Text.find('+');
+    const std::size_t plus = Text.find('+');
     return plus != std::string_view::npos && ParseNumber(Text.substr(0, plus), Loss.Frame) &&
            Loss.Frame >= 1 && ParseNumber(Text.substr(plus + 1), Loss.Answers);
 }
@@ -186,7 +188,7 @@ TSimParseResult ParseSimOptions(const std::vector<std::string>& Arguments) {
         return std::find(given.begin(), given.end(), Name) != given.end();
     };
 
-    for (size_t i = 0; i < Arguments.size(); ++i) {
+    for (std::size_t i = 0; i < Arguments.size(); ++i) {
         const std::string& name = Arguments[i];
         const bool known = name == "--screen" || name == "--seed" || name == "--frames" ||
                            name == "--flies" || name == "--cursor" || name == "--sizes" ||
@@ -325,8 +327,8 @@ TMonitorLayout SimMonitorLayout(const TSimOptions& Options, TSize Screen) {
     if (Options.Monitors.empty()) {
         return TMonitorLayout(Screen, Options.Dpi);
     }
-    std::vector<int32_t> dpis = Options.Dpis;
-    for (int32_t& dpi : dpis) {
+    std::vector<std::int32_t> dpis = Options.Dpis;
+    for (std::int32_t& dpi : dpis) {
         dpi = dpi == 0 ? Options.Dpi : dpi;
     }
     return TMonitorLayout(Options.Monitors, std::move(dpis));

@@ -41,28 +41,28 @@ struct TSimKey {
 // Keys typed in one frame.
 struct TSimKeys {
     std::vector<TSimKey> Keys;
-    int64_t Frame = 1;
+    std::int64_t Frame = 1;
 };
 
 struct TSimDeviceLoss {
-    int64_t Frame = 1;
-    uint32_t Answers = 0;  // how many times the device answers that it is lost
+    std::int64_t Frame = 1;
+    std::uint32_t Answers = 0;  // how many times the device answers that it is lost
 };
 
 // From frame FromFrame on (frames count from 1) the cursor sits at Position.
 struct TCursorMove {
     TPoint Position;
-    int64_t FromFrame = 1;
+    std::int64_t FromFrame = 1;
 };
 
 struct TSimOptions {
     TSize Screen;
-    std::vector<TRect> Monitors;  // --monitors; empty: one screen
-    std::vector<int32_t> Dpis;    // of each of Monitors; 0: Dpi
-    int32_t Dpi = DefaultDpi;     // --dpi
-    uint64_t Seed = 0;
-    int64_t Frames = 0;
-    int32_t FlyCount = 3;
+    std::vector<TRect> Monitors;     // --monitors; empty: one screen
+    std::vector<std::int32_t> Dpis;  // of each of Monitors; 0: Dpi
+    std::int32_t Dpi = DefaultDpi;   // --dpi
+    std::uint64_t Seed = 0;
+    std::int64_t Frames = 0;
+    std::int32_t FlyCount = 3;
     bool FlyCountGiven = false;             // --flies was on the command line
     std::vector<TCursorMove> CursorMoves;   // in the order given
     TFlyPictureSizes Pictures{};            // DrawnFlyPictureSizes unless --sizes says otherwise
@@ -70,7 +70,7 @@ struct TSimOptions {
     bool Trace = false;
     // The picture mode.
     std::optional<std::string> Desktop;  // the BMP file, UTF-8
-    int64_t PngEvery = 0;                // 0: no pictures
+    std::int64_t PngEvery = 0;           // 0: no pictures
     std::optional<std::string> OutFolder;
     std::vector<TSimKeys> Keys;  // in the order given
     std::optional<TSimDeviceLoss> DeviceLoss;
@@ -91,5 +91,5 @@ TMonitorLayout SimMonitorLayout(const TSimOptions& Options);
 TSimParseResult ParseSimOptions(const std::vector<std::string>& Arguments);
 
 // Largest screen or picture side accepted: keeps every landing rectangle far from overflow.
-constexpr int32_t MaxSimSide = 100000;
-constexpr int32_t MaxSimFlies = 100;
+constexpr std::int32_t MaxSimSide = 100000;
+constexpr std::int32_t MaxSimFlies = 100;

@@ -8,14 +8,14 @@
 
 class TVirtualClock final : public IClock {
   public:
-    uint32_t Now() override { return Time; }
-    uint32_t Time = 0;
+    std::uint32_t Now() override { return Time; }
+    std::uint32_t Time = 0;
 };
 
 class TVirtualSleeper final : public ISleeper {
   public:
     explicit TVirtualSleeper(TVirtualClock& Clock) : Clock_(Clock) {}
-    void Sleep(uint32_t Milliseconds) override { Clock_.Time += Milliseconds; }
+    void Sleep(std::uint32_t Milliseconds) override { Clock_.Time += Milliseconds; }
 
   private:
     TVirtualClock& Clock_;
