@@ -82,15 +82,15 @@ struct TSaverRun {
     TSaverRun(const std::filesystem::path& Program,
               const std::shared_ptr<const TDGMemoryBitmap>& Picture, TMonitorLayout Monitors)
         : Window(std::move(Monitors), Picture) {
-        Screen = std::make_unique<TFlyScreen>(Window, Clock, Cursor, TDGDebugOption{});
+        TSaverOutput output;
+        output.Software.Frames = &Frames;
+        Screen = std::make_unique<TFlyScreen>(Window, Clock, Cursor, output, TDGDebugOption{});
         // No data folder: the default settings, banner on, three flies.
         Screen->FormCreate(TFlyScreenFolders{Program, {}}, 1);
-        SoftSetFrameSink(Screen->DG().Device(), &Frames);
         while (Frames.FrameCount() == 0) {
             NextFrame();
         }
     }
-    ~TSaverRun() { SoftSetFrameSink(Screen->DG().Device(), nullptr); }
 
     void NextFrame() {
         Clock.Time += 25;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "geometry.h"
@@ -111,6 +112,9 @@ class TFlySwarm {
     std::int32_t FlyCount() const { return static_cast<std::int32_t>(Flies.size()); }
     // The virtual screen's size.
     TSize Screen() const { return Monitors_.Size(); }
+    // The window covers other monitors now (a module's window resized): each fly goes on from
+    // where it is, and lands and leaves by the new monitors from its next choice on.
+    void SetMonitors(TMonitorLayout Monitors) { Monitors_ = std::move(Monitors); }
     const TFlyPictureSizes& Pictures() const { return Pictures_; }
 
     std::vector<TFly> Flies;

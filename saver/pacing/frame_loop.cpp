@@ -8,7 +8,7 @@ void TFrameLoop::SleepUntilNextSlot() {
     if (now < LastFrameTime) {
         return;
     }
-    const std::int64_t left = std::int64_t{LastFrameTime} + FramePeriodMs - now;
+    const std::int64_t left = std::int64_t{LastFrameTime} + PeriodMs_ - now;
     if (left > SleepMarginMs_) {
         Sleeper_.Sleep(static_cast<std::uint32_t>(left - SleepMarginMs_));
     }
@@ -20,6 +20,6 @@ void TFrameLoop::SetDisplayState(TDisplayState State) {
     if (!wasDrawing && Drawing()) {
         // A full slot ago, whatever the clock did while the display was off (it may have wrapped
         // to just after the last frame).
-        LastFrameTime = Clock_.Now() - FramePeriodMs;
+        LastFrameTime = Clock_.Now() - PeriodMs_;
     }
 }

@@ -4,6 +4,7 @@
 // the display is off it rests: no frames, and no waits of its own.
 
 #include <cstdint>
+#include <type_traits>
 
 #include "display_state.h"
 #include "saver_environment.h"
@@ -19,21 +20,28 @@ class TFrameLoop {
     TFrameLoop(IClock& Clock, ISleeper& Sleeper, std::uint32_t SleepMarginMs = FrameSleepMarginMs)
         : Clock_(Clock), Sleeper_(Sleeper), SleepMarginMs_(SleepMarginMs) {}
 
-    // One idle event. Runs RunFrame (chase, update, draw) when a new slot has begun. While the
-    // display shows, Done is always set false, so the application raises the idle event again as
-    // soon as its message queue is empty. While it is off nothing runs and Done is left as it
-    // came, so the application waits for its next message. Returns whether a frame ran.
+    // One idle event. Runs RunFrame (chase, update, draw) when a new slot has begun; a RunFrame
+    // that returns a number says how many milliseconds after its start the next slot begins
+    // (FramePeriodMs otherwise). While the display shows, Done is always set false, so the
+    // application raises the idle event again as soon as its message queue is empty. While it is
+    // off nothing runs and Done is left as it came, so the application waits for its next
+    // message. Returns whether a frame ran.
     template <typename TRunFrame>
     bool Idle(TRunFrame&& RunFrame, bool& Done) {
         if (!Drawing()) {
             return false;
         }
         Done = false;
-        if (ElapsedMs(Clock_.Now(), LastFrameTime) < FramePeriodMs) {
+        if (ElapsedMs(Clock_.Now(), LastFrameTime) < PeriodMs_) {
             return false;
         }
         LastFrameTime = Clock_.Now();
-        RunFrame();
+        if constexpr (std::is_void_v<std::invoke_result_t<TRunFrame>>) {
+            RunFrame();
+            PeriodMs_ = FramePeriodMs;
+        } else {
+            PeriodMs_ = static_cast<std::uint32_t>(RunFrame());
+        }
         SleepUntilNextSlot();
         return true;
     }
@@ -41,7 +49,7 @@ class TFrameLoop {
     // How long until an idle event would run a frame: 0 when one is due.
     std::uint32_t MsUntilNextFrame() {
         const std::uint32_t elapsed = ElapsedMs(Clock_.Now(), LastFrameTime);
-        return elapsed < FramePeriodMs ? FramePeriodMs - elapsed : 0;
+        return elapsed < PeriodMs_ ? PeriodMs_ - elapsed : 0;
     }
 
     // After an idle event: sleeps until the next frame is due, if it is not yet. With a sleep
@@ -71,5 +79,6 @@ class TFrameLoop {
     IClock& Clock_;
     ISleeper& Sleeper_;
     std::uint32_t SleepMarginMs_;
+    std::uint32_t PeriodMs_ = FramePeriodMs;  // from the last frame's start to the next's
     TDisplayState Display_ = dsOn;
 };

@@ -1,14 +1,20 @@
 #pragma once
-// TFlyScreen: the saver of a full-screen run, whatever window it draws in. It owns the device
-// component, the scene, the text writer, the textures, the flies, the banner and the keys
-// typed so far; the window only binds it to the platform (IFlyScreenWindow). The Windows program
-// runs it in a real window on Direct3D 9, the simulator and the tests on the software device.
+// TFlyScreen: the saver of a full-screen run, a module that its bindings run as a screen saver
+// host runs its modules. A binding starts it over a window and a picture of the desktop
+// (FormCreate), asks it for one frame at a time (RunFrame, which says when the next is due),
+// tells it of a new size (Resize) and of its user in portable terms (HandleInput), and ends it
+// (its destructor). The binding owns the event loop, the pacing and the window; the saver never
+// calls back into the window for its messages. It owns the device component, the scene, the text
+// writer, the textures, the flies, the banner and the password gate.
+//
+// A binding that takes its window's messages inside a frame, as the Windows saver always has,
+// runs a whole frame by its steps instead: MoveFlies, BeginFrame, ClearFrame, its messages,
+// DrawPictures, MoveBanner, EndFrame.
 //
 // Set-up and tear-down follow the saver window's order exactly: the desktop is captured before
 // the window covers the screen, the device is made again at the screen's size, and everything
 // the device holds is freed before the device goes.
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -18,20 +24,25 @@
 #include <vector>
 
 #include "banner_strip.h"
+#include "banner_travel.h"
 #include "changed_areas.h"
 #include "desktop_picture.h"
 #include "dg_bitmap.h"
 #include "dg_carad.h"
+#include "dg_software_display.h"
 #include "dg_texture.h"
 #include "fly.h"
+#include "fly_textures.h"
 #include "geometry.h"
 #include "monitor_layout.h"
+#include "password_gate.h"
 #include "random_generator.h"
 #include "saver_environment.h"
+#include "saver_input.h"
 #include "sx_scene.h"
 #include "sx_text_writer.h"
 
-// What the saver asks of the window it draws in and of the platform around it.
+// What the saver asks of the window it draws in: what only the system knows of the screen.
 class IFlyScreenWindow {
   public:
     virtual ~IFlyScreenWindow() = default;
@@ -47,14 +58,16 @@ class IFlyScreenWindow {
     virtual TMonitorLayout Monitors() { return TMonitorLayout(ScreenSize()); }
     // No transparent colour any more, and the bounds of the primary screen.
     virtual void CoverScreen(TSize Screen) = 0;
-    // Dispatches the window messages that are waiting, once; key events may arrive inside.
-    virtual void ProcessMessages() = 0;
-    // Closes the window; the run ends once the frame in progress is finished.
-    virtual void Close() = 0;
-    // Whether the window keeps the picture last presented, so that a frame need only draw and
-    // present the areas that changed (a copying swap chain and a dirty region). A window that
-    // takes whole frames, as the Windows saver's does, says no.
-    virtual bool PresentsChangesOnly() const { return false; }
+};
+
+// How the saver's frames reach the screen: what a binding hands the saver when it starts.
+struct TSaverOutput {
+    // The window keeps the picture last presented, so a frame need only draw and present the
+    // areas that changed (a copying swap chain and a dirty region). A window that takes whole
+    // frames, as the Windows saver's does, says no.
+    bool KeepsPicture = false;
+    // Natively, our software device's display and where its frames go.
+    TDGSoftwareDisplay Software{};
 };
 
 // Where the saver's files are.
@@ -75,15 +88,14 @@ struct TSaverOverrides {
 constexpr D3DCOLOR PictureColour = 0xFFFFFFFF;
 constexpr D3DCOLOR BannerPanelColour = 0xAAFFFFFF;
 constexpr D3DCOLOR BannerTextColour = 0xAAE6E63C;
-constexpr std::int32_t BannerStep = 3;   // pixels a frame at 96 DPI, leftwards
-constexpr std::uint16_t DeleteKey = 46;  // the virtual-key code that forgets what was typed
 
 class TFlyScreen {
   public:
     // The window as loaded: its device component, halting on error (and logging only when a
-    // test asks for it), with a device of the window's design size. Window, Clock and Cursor
-    // must outlive the screen.
+    // test asks for it), with a device of the window's design size showing its frames as Output
+    // says. Window, Clock, Cursor and the frames' sink must outlive the screen.
     TFlyScreen(IFlyScreenWindow& Window, IClock& Clock, ICursor& Cursor,
+               const TSaverOutput& Output = {},
                TDGDebugOption Options = TDGDebugOption{dgoHaltOnError});
     // Frees what the device holds, in the window's order, then the device component.
     ~TFlyScreen();
@@ -95,33 +107,36 @@ class TFlyScreen {
     void FormCreate(const TFlyScreenFolders& Folders, std::uint64_t Seed,
                     const TSaverOverrides& Overrides = {});
 
-    // One frame of the frame loop: landed flies react to the mouse, the flies move, the frame
-    // is drawn and presented.
-    void RunFrame();
+    // One frame: landed flies react to the pointer, the flies move, the frame is drawn and
+    // presented. Returns the milliseconds from this frame's start to the next's.
+    std::uint32_t RunFrame();
+    // The frame drawn and presented where the flies are now.
     void RenderFrame();
-    // The whole frame: the clear, the messages waiting, the pictures, and the banner moved on.
-    void DrawScene();
-    void DrawImage(TDGTexture& Texture, std::int32_t X, std::int32_t Y, D3DCOLOR Colour);
-    void DrawImageSized(TDGTexture& Texture, std::int32_t X, std::int32_t Y, std::int32_t W,
-                        std::int32_t H, D3DCOLOR Colour);
-    // Only the part of the picture inside Clip (virtual-screen coordinates); a picture wholly
-    // inside is drawn as DrawImage draws it.
-    void DrawImageClipped(TDGTexture& Texture, std::int32_t X, std::int32_t Y, const TRect& Clip,
-                          D3DCOLOR Colour);
-    // The banner's pictures for Text, written with Writer.
-    void PrepareBanner(std::string_view Text, TSXTextWriter& Writer);
 
-    // The key events. Character is the code page 932 bytes of the character typed.
-    void FormKeyDown(std::uint16_t Key);
-    void FormKeyPress(std::string_view Character);
-    // A close the saver did not ask for (Alt+F4, the window menu's or the task bar's Close):
-    // refused while a password is in force, which only the password may end.
-    void FormCloseQuery(bool& CanClose) const;
-    // The display changed (a new resolution, a monitor added or removed): the picture is of a
-    // screen that is no more, in a window that may no longer fit it, so the run ends quietly as
-    // when the user comes back. With a password in force too: the password keeps a passer-by's
-    // keys out, and a stale picture in a window of the wrong size is no saver to keep.
-    void FormDisplayChange();
+    // A whole frame by its steps, for a binding that takes its messages between the clear and
+    // the pictures. BeginFrame answers false when the device cannot draw now (lost, or just
+    // reset): then the frame ends there, with no other step.
+    void MoveFlies();
+    bool BeginFrame();
+    void ClearFrame();
+    // Queues the desktop, the banner where it is now and the flies, in their order.
+    void DrawPictures();
+    // The banner a step further on.
+    void MoveBanner();
+    void EndFrame();
+
+    // The window has a new size (Window's Monitors say it): the device is made again at it over a
+    // new picture of the desktop, and the banner starts again at the primary's right edge. The
+    // flies go on over the new monitors with their textures.
+    void Resize();
+
+    // The user, as the binding saw them. Returns whether the run ends now; for siClose, whether
+    // the close may go on (not while a password is in force, which only the password may end).
+    // A change of the display ends it whatever: the picture is of a screen that is no more, in a
+    // window that may no longer fit it, and a stale picture is no saver to keep.
+    bool HandleInput(const TSaverInput& Input);
+    // An input has ended the run (or let a close go on).
+    bool Ended() const { return Ended_; }
 
     TDGCarad& DG() { return *DG_; }
     const TFlySwarm& Flies() const { return *Flies_; }
@@ -130,45 +145,47 @@ class TFlyScreen {
     TSize Screen() const { return Screen_; }
     const TMonitorLayout& Monitors() const { return *Monitors_; }
     // The banner's left edge in virtual-screen coordinates.
-    std::int32_t BannerX() const { return BannerX_; }
+    std::int32_t BannerX() const { return BannerTravel_->Left(); }
     // Image's 2x picture, or null when every monitor is at 100 % or the picture could not be
     // used (its 1x picture is stretched instead).
-    const TDGTexture* LargeTexture(TFlyImage Image) const {
-        return TexLarge_[static_cast<std::size_t>(Image)].get();
-    }
+    const TDGTexture* LargeTexture(TFlyImage Image) const { return FlyTextures_->Large(Image); }
     bool UseDengon() const { return UseDengon_; }
-    bool PasswordInForce() const { return !PassWordText_.empty(); }
-    const std::string& TypedKeys() const { return TypedKeys_; }
     // The banner's pieces and their pictures; null before the set-up.
     const TBannerStrip* Banner() const { return Banner_.get(); }
     // The desktop's pieces and their pictures; null before the set-up.
     const TDesktopPicture* Desktop() const { return Desktop_.get(); }
 
   private:
+    // The pointer as the flies see it: where the binding last said it was, else where the
+    // binding's cursor says it is.
+    class TPointer final : public ICursor {
+      public:
+        explicit TPointer(ICursor& Asked) : Asked_(Asked) {}
+        TPoint CursorPos() override { return Seen ? *Seen : Asked_.CursorPos(); }
+        std::optional<TPoint> Seen;
+
+      private:
+        ICursor& Asked_;
+    };
+
+    // The desktop as the window's monitors show it now, in textures, and the window over it.
+    void TakeDesktop();
+    // The device at the screen's size, keeping its picture between frames when the window does.
+    void MakeDeviceAtScreenSize();
+    void DrawBanner();
+    void DrawFly(const TFlyRec& Fly, std::int32_t Dpi);
+    void DrawImage(TDGTexture& Texture, std::int32_t X, std::int32_t Y, D3DCOLOR Colour);
+    void DrawImageSized(TDGTexture& Texture, std::int32_t X, std::int32_t Y, std::int32_t W,
+                        std::int32_t H, D3DCOLOR Colour);
+    // Only the part of the picture inside Clip (virtual-screen coordinates); a picture wholly
+    // inside is drawn as DrawImage draws it.
+    void DrawImageClipped(TDGTexture& Texture, std::int32_t X, std::int32_t Y, const TRect& Clip,
+                          D3DCOLOR Colour);
     // The picture's texels from U0,V0 to U1,V1 stretched over W x H pixels at X, Y, with linear
     // filtering or (Filter false) point sampling.
     void DrawTexturePart(TDGTexture& Texture, std::int32_t X, std::int32_t Y, std::int32_t W,
                          std::int32_t H, float U0, float V0, float U1, float V1, D3DCOLOR Colour,
                          bool Filter = false);
-    // The banner's top row: the primary monitor's middle, in virtual-screen coordinates.
-    std::int32_t BannerTop() const;
-    // Where the banner may show: the primary monitor, cut only on the sides where the window
-    // reaches past it, so that on one screen nothing is ever cut.
-    TRect BannerClip() const;
-
-    std::unique_ptr<TDGTexture> NewTexture();
-    void LoadFlyImage(TDGTexture& Texture, const char* Entry);
-    // The 2x pictures, for monitors above 100 %; each one that cannot be used stays null.
-    void LoadLargeFlyImages();
-    TDGTexture& TextureOf(TFlyImage Image);
-    // Queues the desktop, the banner where it is now and the flies, in their order.
-    void DrawPictures();
-    void DrawBanner();
-    // The banner a step further on, wrapping round once its whole line has gone past the left.
-    void MoveBanner();
-    void DrawFly(const TFlyRec& Fly, std::int32_t Dpi);
-    // The texture a fly is drawn from: above 100 % its 2x picture, when there is one.
-    TDGTexture& FlyTexture(const TFlyRec& Fly, std::int32_t Dpi);
     // A frame that draws and presents only what changed since the frame before: each area
     // drawn whole under the scissor rectangle, so its pixels are those of a whole frame.
     void RenderChanges();
@@ -178,7 +195,8 @@ class TFlyScreen {
 
     IFlyScreenWindow& Window_;
     IClock& Clock_;
-    ICursor& Cursor_;
+    TPointer Pointer_;
+    const bool KeepsPicture_;
     std::unique_ptr<TDGCarad> DG_;
     std::filesystem::path ArchiveName_;
     TSize Screen_{};
@@ -186,22 +204,17 @@ class TFlyScreen {
     std::unique_ptr<TSXScene> Scene_;
     std::unique_ptr<TSXTextWriter> TextWriter_;
     std::unique_ptr<TDesktopPicture> Desktop_;
-    std::unique_ptr<TDGTexture> TexStopR_, TexStopL_, TexGoR_, TexGoL_, TexComeR_, TexComeL_;
-    std::array<std::unique_ptr<TDGTexture>, FlyImageCount> TexLarge_;  // by TFlyImage
+    std::unique_ptr<TFlyTextures> FlyTextures_;
     std::unique_ptr<TBannerStrip> Banner_;
-    std::int32_t BannerX_ = 0;
-    // How far the banner has come from the primary's right edge, in pixels times 96: it moves
-    // BannerStep at the primary's scale, fractions kept, so 150 % moves 4.5 pixels a frame.
-    std::int64_t BannerTravel_ = 0;
+    std::optional<TBannerTravel> BannerTravel_;
     bool UseDengon_ = false;
-    std::string PassWordText_;
-    std::string TypedKeys_;
+    TPasswordGate Gate_;
+    bool Ended_ = false;
     std::optional<TRandomGenerator> Random_;
     std::optional<TFlySwarm> Flies_;
-    // Drawing only what changed (the window keeps its picture): the moving pictures of the
-    // frame last presented, and whether the next frame must be whole (the first, and any
-    // after the device was reset or a present failed).
-    bool ChangesOnly_ = false;
+    // Drawing only what changed: the moving pictures of the frame last presented, and whether
+    // the next frame must be whole (the first, and any after the device was reset, a present
+    // failed or the size changed).
     std::vector<TPlacedPicture> LastMoving_;
     bool WholeFrameNext_ = true;
     // While one changed area is drawn: pictures wholly outside it are left out.

@@ -1,9 +1,8 @@
 #pragma once
-// The saver's window without a screen, for the simulator and the tests: a borderless headless
-// owner at the design size, a screen of a given size whose picture is given, a record of the
-// cover and the close, and a hook that plays the messages waiting inside a frame.
+// The saver's window without a screen, for the simulator, the tests and the benchmarks: a
+// borderless headless owner at the design size, a screen of a given size whose picture is given
+// (and may change, as a module's window is resized), and a record of the captures and the cover.
 
-#include <functional>
 #include <memory>
 #include <utility>
 
@@ -30,20 +29,15 @@ class THeadlessFlyScreenWindow final : public IFlyScreenWindow {
         return std::make_unique<TSharedPicture>(Picture_);
     }
     void CoverScreen(TSize Screen) override { Covered = Screen; }
-    void ProcessMessages() override {
-        if (OnMessages) {
-            OnMessages();
-        }
+
+    // The window now covers Monitors and shows Picture: what the saver's Resize then finds.
+    void Change(TMonitorLayout Monitors, std::shared_ptr<const IDGBitmap> Picture) {
+        Monitors_ = std::move(Monitors);
+        Picture_ = std::move(Picture);
     }
-    void Close() override { ++Closes; }
-    bool PresentsChangesOnly() const override { return ChangesOnly; }
 
     int Captures = 0;
-    int Closes = 0;
     TSize Covered{};
-    // Set before the set-up: a window that keeps its picture, presented only what changed.
-    bool ChangesOnly = false;
-    std::function<void()> OnMessages;
 
   private:
     class TSharedPicture final : public IDGBitmap {

@@ -57,7 +57,8 @@ std::optional<std::string> LargeFlyPictureProblem(const std::filesystem::path& A
     if (ReadBMPHeader(stream, header) != bhRead || header.Type != BMPFileType) {
         return "not a BMP picture";
     }
-    if (header.Width != Expected.Width || header.Rows() != static_cast<uint32_t>(Expected.Height)) {
+    if (header.Width != Expected.Width ||
+        header.Rows() != static_cast<std::uint32_t>(Expected.Height)) {
         return "its size is " + std::to_string(header.Width) + " x " +
                std::to_string(header.Rows()) + ", not " + std::to_string(Expected.Width) + " x " +
                std::to_string(Expected.Height);

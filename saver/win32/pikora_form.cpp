@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "cp932.h"
 #include "data_folder.h"
 #include "documents_folder.h"
 #include "forms/application.h"
@@ -47,14 +46,6 @@ void TPikoraFormBinding::CoverScreen(TSize Screen) {
     Form_.SetBounds(box.Left, box.Top, Screen.Width, Screen.Height);
 }
 
-void TPikoraFormBinding::ProcessMessages() {
-    Form_.Application().ProcessMessages();
-}
-
-void TPikoraFormBinding::Close() {
-    Form_.Close();
-}
-
 TPikoraForm::TPikoraForm(TApplication& Application)
     : TForm(Application, L"TPikoraForm"),
       Binding_(*this),
@@ -75,7 +66,7 @@ void TPikoraForm::FormCreate() {
     // One frame drawn while the window is still hidden makes the device upload the pictures
     // and set itself up, which on some systems takes a second; then the window is shown and
     // the first idle event's frame follows at once, so the screen never shows it empty.
-    Screen_->RenderFrame();
+    RenderFrame();
     DisplayPower_.emplace(Handle(), FrameLoop_, TimerResolution_);
     SetWindowPos(Handle(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
 }
@@ -86,21 +77,21 @@ void TPikoraForm::FormDestroy() {
 }
 
 void TPikoraForm::FormKeyDown(WORD& Key) {
-    if (Screen_) {
-        Screen_->FormKeyDown(Key);
+    // Delete has no character: the one key without one that the saver knows.
+    if (Screen_ && Key == VK_DELETE) {
+        Screen_->HandleInput(TSaverInput::Forget());
     }
 }
 
 void TPikoraForm::FormKeyPress(wchar_t& Key) {
-    if (Screen_) {
-        // The character as the saver keeps typed keys: its code page 932 bytes.
-        Screen_->FormKeyPress(Cp932FromCodePoints(std::u32string(1, static_cast<char32_t>(Key))));
+    if (Screen_ && Screen_->HandleInput(TSaverInput::Typed(static_cast<char32_t>(Key)))) {
+        Close();
     }
 }
 
 void TPikoraForm::FormCloseQuery(bool& CanClose) {
     if (Screen_) {
-        Screen_->FormCloseQuery(CanClose);
+        CanClose = Screen_->HandleInput(TSaverInput::Close());
     }
 }
 
@@ -114,8 +105,9 @@ LRESULT TPikoraForm::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) {
         DisplayPower_->PowerBroadcast(WParam, LParam)) {
         return TRUE;
     }
-    if (Message == WM_DISPLAYCHANGE && Screen_) {
-        Screen_->FormDisplayChange();
+    if (Message == WM_DISPLAYCHANGE && Screen_ &&
+        Screen_->HandleInput(TSaverInput::DisplayChange())) {
+        Close();
     }
     return TForm::WindowProc(Message, WParam, LParam);
 }
@@ -124,8 +116,29 @@ void TPikoraForm::ApplicationEvents1Idle(bool& Done) {
     if (!Screen_) {
         return;
     }
-    FrameLoop_.Idle([this] { Screen_->RunFrame(); }, Done);
+    FrameLoop_.Idle([this] { RunFrame(); }, Done);
     // Until the next slot the thread waits for messages instead of turning idle events: the
     // frames keep their 25 ms, a key still ends the wait at once, and no processor is spent.
     FrameLoop_.WaitForNextFrame();
+}
+
+void TPikoraForm::RunFrame() {
+    Screen_->MoveFlies();
+    RenderFrame();
+}
+
+void TPikoraForm::RenderFrame() {
+    if (!Screen_->BeginFrame()) {
+        return;
+    }
+    DrawScene();
+    Screen_->EndFrame();
+}
+
+void TPikoraForm::DrawScene() {
+    Screen_->ClearFrame();
+    // A key may end the run here; the frame is finished all the same.
+    Application().ProcessMessages();
+    Screen_->DrawPictures();
+    Screen_->MoveBanner();
 }

@@ -2,7 +2,9 @@
 // The saver window of a full-screen run: a borderless window over every monitor that binds
 // the saver (TFlyScreen) to Win32 — its device draws into this window, the desktop comes from
 // GDI, keys come from the window's events — and runs its frames from the application's idle
-// event.
+// event. A frame is drawn in the order the saver window has always drawn it (DrawScene: the
+// clear, the messages waiting, the pictures, the banner moved on), so a key typed meanwhile
+// takes effect within the frame.
 
 #include <memory>
 #include <optional>
@@ -52,8 +54,6 @@ class TPikoraFormBinding final : public IFlyScreenWindow {
     // could not be read.
     std::unique_ptr<IDGBitmap> CaptureScreen() override;
     void CoverScreen(TSize Screen) override;
-    void ProcessMessages() override;
-    void Close() override;
 
   private:
     // The monitors as first read: the picture and the window cover the same box even if the
@@ -81,6 +81,13 @@ class TPikoraForm : public TForm {
     friend class TPikoraFormBinding;
 
     void ApplicationEvents1Idle(bool& Done);
+    // One frame of the frame loop: landed flies react to the mouse, the flies move, the frame is
+    // drawn and presented.
+    void RunFrame();
+    void RenderFrame();
+    // The whole frame's drawing: the clear, the messages waiting, the pictures, and the banner
+    // moved on.
+    void DrawScene();
 
     // First member, last to go: the 1 ms resolution outlives everything that reads the clock.
     // Given back while the display is off (DisplayPower_).

@@ -38,17 +38,17 @@ TX11Display::TX11Display() {
         const char* name = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         if ((name == nullptr || *name == '\0') && wayland != nullptr && *wayland != '\0') {
-            throw TPikoraFailure(
+            throw EPikoraFailure(
                 "this is a Wayland session without an X server (DISPLAY is not set); pikora "
                 "draws on X11 only");
         }
-        throw TPikoraFailure(std::string("cannot open the X display \"") +
+        throw EPikoraFailure(std::string("cannot open the X display \"") +
                              (name != nullptr ? name : "") + "\"");
     }
     TErrorCount* count = ErrorCountOf(nullptr);
     if (count == nullptr) {
         XCloseDisplay(Display_);
-        throw TPikoraFailure("too many connections to the X display");
+        throw EPikoraFailure("too many connections to the X display");
     }
     *count = TErrorCount{Display_, 0};
     XSetErrorHandler(NoteError);

@@ -11,14 +11,14 @@
 #include <string>
 
 // What ends the program with a line on stderr and a non-zero exit.
-class TPikoraFailure : public std::runtime_error {
+class EPikoraFailure : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
 
 class TX11Display {
   public:
-    // The display named by $DISPLAY. Throws TPikoraFailure when there is none to open, with a
+    // The display named by $DISPLAY. Throws EPikoraFailure when there is none to open, with a
     // word for a Wayland session that has no X server.
     TX11Display();
     ~TX11Display();

@@ -55,7 +55,7 @@ TX11Image::TX11Image(TX11Display& Connection, std::uint32_t Width, std::uint32_t
     Visual* visual = DefaultVisual(display, Connection.Screen());
     const int depth = DefaultDepth(display, Connection.Screen());
     if (visual->c_class != TrueColor || (depth != 24 && depth != 32)) {
-        throw TPikoraFailure(
+        throw EPikoraFailure(
             "the X screen has no usable visual (true colour of 24 or 32 bits "
             "is needed)");
     }
@@ -99,13 +99,13 @@ TX11Image::TX11Image(TX11Display& Connection, std::uint32_t Width, std::uint32_t
         Image_ = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
                               Width, Height, 32, 0);
         if (Image_ == nullptr) {
-            throw TPikoraFailure("cannot make an X image of the screen's size");
+            throw EPikoraFailure("cannot make an X image of the screen's size");
         }
         Image_->data = static_cast<char*>(
             std::calloc(static_cast<std::size_t>(Image_->bytes_per_line), Height));
         if (Image_->data == nullptr) {
             XDestroyImage(Image_);
-            throw TPikoraFailure("not enough memory for a picture of the screen");
+            throw EPikoraFailure("not enough memory for a picture of the screen");
         }
     }
     if (Shared_) {
@@ -136,7 +136,7 @@ void TX11Image::GetFrom(Drawable From, int X, int Y) {
                            0, 0) != nullptr;
     }
     if (Display_.Failed() || !got) {
-        throw TPikoraFailure("cannot read the screen's picture from X");
+        throw EPikoraFailure("cannot read the screen's picture from X");
     }
 }
 

@@ -16,7 +16,7 @@
 
 class TX11Image {
   public:
-    // Width x Height pixels of the screen's default visual and depth. Throws TPikoraFailure when
+    // Width x Height pixels of the screen's default visual and depth. Throws EPikoraFailure when
     // the visual is not true colour of 24 or 32 bits per pixel, or no image can be made.
     TX11Image(TX11Display& Connection, std::uint32_t Width, std::uint32_t Height);
     ~TX11Image();
@@ -27,7 +27,7 @@ class TX11Image {
     std::uint32_t Height() const { return Height_; }
     bool Shared() const { return Shared_; }
 
-    // The pixels of Drawable from X, Y on. Throws TPikoraFailure when X refuses.
+    // The pixels of Drawable from X, Y on. Throws EPikoraFailure when X refuses.
     void GetFrom(Drawable From, int X, int Y);
     // Into Window at 0,0, and waits until the server has taken the pixels (shared memory may be
     // written again only then).

@@ -11,8 +11,6 @@
 #include "fly_screen.h"
 #include "frame_loop.h"
 #include "large_block_reuse.h"
-#include "soft_d3d9.h"
-#include "soft_switches.h"
 #include "text_conversion.h"
 
 namespace {
@@ -70,7 +68,7 @@ std::filesystem::path FindFlyArchive(const std::filesystem::path& ProgramFolder)
             return archive;
         }
     }
-    throw TPikoraFailure("no fly archive: neither " + beside.string() + " nor " +
+    throw EPikoraFailure("no fly archive: neither " + beside.string() + " nor " +
                          installed.string() + " exists");
 }
 
@@ -85,9 +83,6 @@ TSaverOverrides OverridesOf(const TPikoraOptions& Options) {
 
 TPoint TX11Pointer::CursorPos() {
     const TPoint origin = Window_.Origin();
-    if (const std::optional<TPoint> seen = Window_.PointerSeen()) {
-        return TPoint{seen->X - origin.X, seen->Y - origin.Y};
-    }
     if (Asked_) {
         return TPoint{Asked_->X - origin.X, Asked_->Y - origin.Y};
     }
@@ -126,27 +121,31 @@ void TPikoraRun::Start() {
     // (the back buffer takes the first's place): pages made at once for three of the screen.
     PrefaultHeap(3 * std::size_t{4} * static_cast<std::size_t>(screen.Width) *
                  static_cast<std::size_t>(screen.Height));
-    SoftHost().Adapter.DisplayWidth = static_cast<UINT>(screen.Width);
-    SoftHost().Adapter.DisplayHeight = static_cast<UINT>(screen.Height);
-    Saver_ = std::make_unique<TFlyScreen>(Window_, Clock_, Pointer_);
+    Saver_ = std::make_unique<TFlyScreen>(Window_, Clock_, Pointer_, Window_.Output());
     Window_.Attach(*Saver_);
     Saver_->FormCreate(
         TFlyScreenFolders{Archive_.parent_path(), DataFolderIn(DocumentsFolder()), Archive_},
         Clock_.Now(), Overrides_);
-    SoftSetFrameSink(Saver_->DG().Device(), &Window_);
     // The first frame is ready before the window shows, so the screen never shows it empty.
     Saver_->RenderFrame();
     Window_.Show();
 }
 
-void TPikoraRun::Frame() {
+void TPikoraRun::TakeEvents() {
     Window_.ProcessMessages();
-    Saver_->RunFrame();
+    if (Window_.Resized() && !Window_.Closed()) {
+        Window_.NoteSize();
+        Saver_->Resize();
+    }
+}
+
+std::uint32_t TPikoraRun::Frame() {
+    TakeEvents();
+    return Saver_->RunFrame();
 }
 
 void TPikoraRun::Stop() {
     if (Saver_) {
-        SoftSetFrameSink(Saver_->DG().Device(), nullptr);
         Window_.Detach();
         Saver_.reset();
     }
@@ -158,22 +157,19 @@ int RunPikora(TX11Display& Connection, const TPikoraOptions& Options,
     TSteadyMsClock clock;
     TX11EventWait wait(Connection);
     TPikoraRun run(Connection, Options, Archive, clock);
-    // A module's window may change its size: the saver is then made anew at the new size, as
-    // a new run over a new picture.
-    do {
-        run.Start();
-        // poll wakes on time to the millisecond: the sleep after a frame goes to the next slot.
-        TFrameLoop loop(clock, wait, 0);
-        while (!run.Window().Closed() && !run.Window().Resized() && StopAsked == 0) {
-            bool done = false;
-            // A frame takes the messages itself, before its pictures; between frames (a key
-            // or the pointer woke the sleep) they are taken here.
-            if (!loop.Idle([&run] { run.Saver().RunFrame(); }, done)) {
-                run.Window().ProcessMessages();
-            }
-            loop.WaitForNextFrame();
+    run.Start();
+    // poll wakes on time to the millisecond: the sleep after a frame goes to the next slot.
+    TFrameLoop loop(clock, wait, 0);
+    while (StopAsked == 0) {
+        // Whatever woke the sleep (a key, the pointer, a new size, the slot) is taken first.
+        run.TakeEvents();
+        if (run.Window().Closed()) {
+            break;
         }
-        run.Stop();
-    } while (run.Window().Resized() && !run.Window().Closed() && StopAsked == 0);
+        bool done = false;
+        loop.Idle([&run] { return run.Saver().RunFrame(); }, done);
+        loop.WaitForNextFrame();
+    }
+    run.Stop();
     return 0;
 }

@@ -12,9 +12,9 @@
 #include "x11_display.h"
 #include "x11_saver_window.h"
 
-// The pointer in the virtual screen's coordinates. Full screen, the window's motion events tell
-// where it is, and the server is asked only until the first of them; a module's window gets no
-// input, so there the server is asked each time.
+// The pointer in the virtual screen's coordinates, asked of the server: for a module's window,
+// which gets no input, each time; full screen once, until the window's motion events tell the
+// saver where it is.
 class TX11Pointer final : public ICursor {
   public:
     TX11Pointer(TX11Display& Connection, const TX11SaverWindow& Window)
@@ -31,7 +31,7 @@ class TX11Pointer final : public ICursor {
 // what a benchmark times.
 class TPikoraRun {
   public:
-    // Throws TPikoraFailure when the window to draw into does not exist.
+    // Throws EPikoraFailure when the window to draw into does not exist.
     TPikoraRun(TX11Display& Connection, const TPikoraOptions& Options,
                std::filesystem::path Archive, IClock& Clock);
     ~TPikoraRun();
@@ -40,8 +40,11 @@ class TPikoraRun {
 
     // The saver made at the window's size over a new desktop picture, its first frame shown.
     void Start();
+    // The events waiting, then a module's new size, if any, given to the saver.
+    void TakeEvents();
     // One frame as the frame loop runs it: the events waiting, then chase, move, draw, present.
-    void Frame();
+    // Returns the milliseconds to the next frame's start.
+    std::uint32_t Frame();
     // The saver gone; the window stays.
     void Stop();
 
@@ -58,10 +61,10 @@ class TPikoraRun {
 };
 
 // Where the fly archive is: PikoraData/Pikora.qda beside the program, else
-// ../share/pikora/Pikora.qda from it (the installed layout). Throws TPikoraFailure naming both
+// ../share/pikora/Pikora.qda from it (the installed layout). Throws EPikoraFailure naming both
 // when neither exists.
 std::filesystem::path FindFlyArchive(const std::filesystem::path& ProgramFolder);
 
-// Runs until the end; returns the exit status. Throws TPikoraFailure on a failure of X.
+// Runs until the end; returns the exit status. Throws EPikoraFailure on a failure of X.
 int RunPikora(TX11Display& Connection, const TPikoraOptions& Options,
               const std::filesystem::path& Archive);

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "cp932.h"
 #include "desktop_image_helper.h"
 #include "dg_bmp_row_stream.h"
 
@@ -31,7 +30,7 @@ TX11SaverWindow::TX11SaverWindow(TX11Display& Connection, const TPikoraOptions& 
     if (Connection.Failed() || got == 0) {
         char id[32];
         std::snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(measured));
-        throw TPikoraFailure(std::string("there is no window ") + id + " to draw into");
+        throw EPikoraFailure(std::string("there is no window ") + id + " to draw into");
     }
     Width_ = static_cast<unsigned>(attributes.width);
     Height_ = static_cast<unsigned>(attributes.height);
@@ -125,7 +124,7 @@ std::unique_ptr<IDGBitmap> TX11SaverWindow::CaptureScreen() {
             if (RunDesktopImageHelper(Display_, *helper, Target_, pixmap)) {
                 try {
                     picture = PictureOf(pixmap, 0, 0, Width_, Height_);
-                } catch (const TPikoraFailure&) {
+                } catch (const EPikoraFailure&) {
                     // Not a picture this client can read: the root window's, below.
                 }
             }
@@ -202,6 +201,15 @@ void TX11SaverWindow::CoverScreen(TSize Screen) {
         XSync(display, False);
         Context_ = XCreateGC(Presenter_.Get(), Target_, 0, nullptr);
     }
+}
+
+TSaverOutput TX11SaverWindow::Output() {
+    TSaverOutput output;
+    output.KeepsPicture = true;
+    output.Software.Width = Width_;
+    output.Software.Height = Height_;
+    output.Software.Frames = this;
+    return output;
 }
 
 void TX11SaverWindow::Show() {
@@ -301,7 +309,11 @@ void TX11SaverWindow::ProcessMessages() {
                 }
                 break;
             case MotionNotify:
-                PointerSeen_ = TPoint{event.xmotion.x_root, event.xmotion.y_root};
+                if (Screen_ != nullptr) {
+                    const TPoint origin = Origin();
+                    Screen_->HandleInput(TSaverInput::PointerAt(
+                        {event.xmotion.x_root - origin.X, event.xmotion.y_root - origin.Y}));
+                }
                 break;
             default:
                 break;
@@ -319,7 +331,7 @@ void TX11SaverWindow::KeyPressed(XKeyEvent& Event) {
     const int count = XLookupString(&Event, bytes, sizeof bytes, &key, nullptr);
     if (key == XK_Delete || key == XK_KP_Delete) {
         // A key without a character, as on Windows: it forgets what was typed.
-        Screen_->FormKeyDown(DeleteKey);
+        Screen_->HandleInput(TSaverInput::Forget());
         return;
     }
     std::u32string character;
@@ -333,6 +345,8 @@ void TX11SaverWindow::KeyPressed(XKeyEvent& Event) {
         character += static_cast<char32_t>(key - 0x01000000);
     }
     for (const char32_t c : character) {
-        Screen_->FormKeyPress(Cp932FromCodePoints(std::u32string(1, c)));
+        if (Screen_->HandleInput(TSaverInput::Typed(c))) {
+            Closed_ = true;
+        }
     }
 }

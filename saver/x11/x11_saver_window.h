@@ -2,7 +2,8 @@
 // The saver's window on X: its own override-redirect window over the screen (full screen), or a
 // window a screen saver daemon hands it (a module). It binds the saver (TFlyScreen) to X: the
 // desktop picture comes from the root window, the software device's frames go into the window,
-// keys come from its events. A module takes no input: the daemon owns the keyboard and locking.
+// and its events become the saver's input: keys and pointer motion (full screen), a new size (a
+// module). A module takes no keys: the daemon owns the keyboard and locking.
 
 #include <X11/Xlib.h>
 
@@ -33,7 +34,7 @@ class TX11ScreenPicture final : public IDGBitmap {
 
 class TX11SaverWindow final : public IFlyScreenWindow, public ISoftFrameSink {
   public:
-    // Throws TPikoraFailure when the window to draw into does not exist.
+    // Throws EPikoraFailure when the window to draw into does not exist.
     TX11SaverWindow(TX11Display& Connection, const TPikoraOptions& Options);
     ~TX11SaverWindow() override;
     TX11SaverWindow(const TX11SaverWindow&) = delete;
@@ -47,32 +48,32 @@ class TX11SaverWindow final : public IFlyScreenWindow, public ISoftFrameSink {
     // holds the screen until the first frame is presented.
     std::unique_ptr<IDGBitmap> CaptureScreen() override;
     void CoverScreen(TSize Screen) override;
-    void ProcessMessages() override;
-    void Close() override { Closed_ = true; }
+
+    // Takes the events waiting on the connection, if any can be: keys and pointer motion go to
+    // the attached saver, a new size and the window's end are noted.
+    void ProcessMessages();
 
     void PresentFrame(const TSoftSurfaceView& BackBuffer) override;
     void PresentChanges(const TSoftSurfaceView& BackBuffer, std::span<const RECT> Changed) override;
     // The window keeps what was put into it (and the image what was copied), so a frame need
-    // only put the areas that changed.
-    bool PresentsChangesOnly() const override { return true; }
+    // only put the areas that changed; the saver's frames come here.
+    TSaverOutput Output();
 
-    // Key events go to Screen from now on.
+    // Input goes to Screen from now on.
     void Attach(TFlyScreen& Screen) { Screen_ = &Screen; }
     void Detach() { Screen_ = nullptr; }
     // Shows the window over the screen (full screen; a module's window is the daemon's) and
     // the frame presented last, and takes the keyboard.
     void Show();
+    // A key (or the password) ended the run, or the daemon took its window away.
     bool Closed() const { return Closed_; }
-    // A module's window changed its size since the last NoteSize(): the saver must be made
-    // again at the new size (ScreenSize() has it).
+    // A module's window changed its size since the last NoteSize(): the saver must be told
+    // (ScreenSize() has the new size).
     bool Resized() const { return Resized_; }
     void NoteSize() { Resized_ = false; }
     // Where the virtual screen's 0,0 lies in root coordinates: the primary monitor's corner in
     // full screen, the window's corner for a module. The cursor's position is taken from it.
     TPoint Origin() const;
-    // Full screen: where the pointer last moved over the window, in root coordinates; nothing
-    // before it has moved.
-    std::optional<TPoint> PointerSeen() const { return PointerSeen_; }
     bool FullScreen() const { return FullScreen_; }
 
   private:
@@ -107,5 +108,4 @@ class TX11SaverWindow final : public IFlyScreenWindow, public ISoftFrameSink {
     THeadlessOwnerWindow Owner_{300, 200, 0, 0};
     std::optional<TX11Image> Frame_;
     TFlyScreen* Screen_ = nullptr;
-    std::optional<TPoint> PointerSeen_;
 };

@@ -307,3 +307,25 @@ TEST(DisplayState, FromTheSystemsSettingValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// A frame that says when the next is due sets the next slot: its sleep, the wait and the idle
+// events until then go by what it said, and a frame that says nothing takes 25 ms again.
+TEST(FrameLoop, TheFrameSaysWhenTheNextIsDue) {
+    TScriptedClock clock(1000);
+    TRecordingSleeper sleeper;
+    TFrameLoop loop(clock, sleeper, 0);
+    bool done = true;
+    ASSERT_TRUE(loop.Idle([] { return std::uint32_t{40}; }, done));
+    EXPECT_EQ(sleeper.Sleeps, (std::vector<std::uint32_t>{40}));
+    EXPECT_EQ(loop.MsUntilNextFrame(), 40u);
+    clock.Time = 1039;
+    EXPECT_FALSE(loop.Idle([] { return std::uint32_t{40}; }, done));
+    clock.Time = 1040;
+    EXPECT_TRUE(loop.Idle([] {}, done));
+    clock.Time = 1064;
+    EXPECT_EQ(loop.MsUntilNextFrame(), 1u) << "25 ms after a frame that said nothing";
+}
+
+}  // namespace

@@ -22,6 +22,7 @@
 #include "soft_d3d9.h"
 #include "soft_frame_sink.h"
 #include "text_conversion.h"
+#include "unicode_text.h"
 #include "virtual_world.h"
 
 namespace {
@@ -71,20 +72,20 @@ class TPictureRun {
         std::stable_sort(
             CursorMoves_.begin(), CursorMoves_.end(),
             [](const TCursorMove& A, const TCursorMove& B) { return A.FromFrame < B.FromFrame; });
-        Window_.OnMessages = [this] { TypeKeys(); };
     }
 
     void Run() {
         const std::filesystem::path data =
             Options_.DataFolder ? PathFromUtf8(*Options_.DataFolder) : std::filesystem::path();
-        Screen_ = std::make_unique<TFlyScreen>(Window_, Clock_, Cursor_);
+        TSaverOutput output;
+        output.Software.Frames = &Frames_;
+        Screen_ = std::make_unique<TFlyScreen>(Window_, Clock_, Cursor_, output);
         Screen_->FormCreate(TFlyScreenFolders{ProgramFolder(), data}, Options_.Seed);
-        SoftSetFrameSink(Screen_->DG().Device(), &Frames_);
         if (Options_.OutFolder) {
             std::filesystem::create_directories(PathFromUtf8(*Options_.OutFolder));
         }
         bool done = false;
-        while (Frame_ < Options_.Frames && Window_.Closes == 0) {
+        while (Frame_ < Options_.Frames && !Screen_->Ended()) {
             if (!Loop_.Idle([this] { RunFrame(); }, done)) {
                 ++Clock_.Time;  // one turn of the message loop
             }
@@ -94,15 +95,14 @@ class TPictureRun {
                       "{\"frames\":%" PRId64 ",\"ms\":%" PRIu32 ",\"flies\":%" PRId32
                       ",\"pngs\":%d,\"ended\":%s}",
                       Frame_, Loop_.LastFrameTime, Screen_->Flies().FlyCount(), Pngs_,
-                      Window_.Closes > 0 ? "true" : "false");
+                      Screen_->Ended() ? "true" : "false");
         Out_ << line << '\n';
-        SoftSetFrameSink(Screen_->DG().Device(), nullptr);
         Screen_.reset();
     }
 
   private:
     struct TTimedKey {
-        int64_t Frame;
+        std::int64_t Frame;
         TSimKey Key;
     };
 
@@ -116,8 +116,16 @@ class TPictureRun {
             SoftLoseDevice(Screen_->DG().Device(), Options_.DeviceLoss->Answers);
         }
         const UINT presentedBefore = Frames_.FrameCount();
-        Screen_->RunFrame();
-        // Keys of a frame that drew nothing arrive in the message loop after it.
+        // As the Windows saver draws a frame, its messages taken between the clear and the
+        // pictures; keys of a frame that drew nothing arrive in the message loop after it.
+        Screen_->MoveFlies();
+        if (Screen_->BeginFrame()) {
+            Screen_->ClearFrame();
+            TypeKeys();
+            Screen_->DrawPictures();
+            Screen_->MoveBanner();
+            Screen_->EndFrame();
+        }
         TypeKeys();
 
         if (Options_.Trace) {
@@ -127,7 +135,7 @@ class TPictureRun {
             Frames_.FrameCount() != presentedBefore) {
             WriteFrame();
         }
-        if (Window_.Closes > 0) {
+        if (Screen_->Ended()) {
             Out_ << "{\"frame\":" << Frame_ << ",\"ended\":true}\n";
         }
     }
@@ -135,11 +143,12 @@ class TPictureRun {
     void TypeKeys() {
         while (NextKey_ < Keys_.size() && Keys_[NextKey_].Frame <= Frame_) {
             const TSimKey& key = Keys_[NextKey_++].Key;
-            if (key.VirtualKey != 0) {
-                Screen_->FormKeyDown(key.VirtualKey);
+            // The Windows saver's keys as its window turns them into the saver's input.
+            if (key.VirtualKey == VirtualKeyDelete) {
+                Screen_->HandleInput(TSaverInput::Forget());
             }
-            if (!key.Character.empty()) {
-                Screen_->FormKeyPress(Cp932FromUtf8(key.Character));
+            for (const char32_t character : CodePointsFromUtf8(key.Character)) {
+                Screen_->HandleInput(TSaverInput::Typed(character));
             }
         }
     }
@@ -170,10 +179,10 @@ class TPictureRun {
     std::unique_ptr<TFlyScreen> Screen_;
     TFrameLoop Loop_{Clock_, Sleeper_};
     std::vector<TTimedKey> Keys_;
-    size_t NextKey_ = 0;
+    std::size_t NextKey_ = 0;
     std::vector<TCursorMove> CursorMoves_;
-    size_t NextCursorMove_ = 0;
-    int64_t Frame_ = 0;
+    std::size_t NextCursorMove_ = 0;
+    std::int64_t Frame_ = 0;
     int Pngs_ = 0;
     std::vector<std::uint32_t> Pixels_;
 };

@@ -120,9 +120,17 @@ bool ParseNamedKey(std::string_view Name, TSimKey& Key) {
         std::uint16_t VirtualKey;
         const char* Character;
     } Named[] = {
-        {"Delete", 46, ""},    {"Shift", 16, ""},      {"Control", 17, ""}, {"Left", 37, ""},
-        {"Up", 38, ""},        {"Right", 39, ""},      {"Down", 40, ""},    {"Enter", 0, "\r"},
-        {"Escape", 0, "\x1b"}, {"Backspace", 0, "\b"}, {"Tab", 0, "\t"},
+        {"Delete", VirtualKeyDelete, ""},
+        {"Shift", 16, ""},
+        {"Control", 17, ""},
+        {"Left", 37, ""},
+        {"Up", 38, ""},
+        {"Right", 39, ""},
+        {"Down", 40, ""},
+        {"Enter", 0, "\r"},
+        {"Escape", 0, "\x1b"},
+        {"Backspace", 0, "\b"},
+        {"Tab", 0, "\t"},
     };
     for (const auto& named : Named) {
         if (named.Name == Name) {

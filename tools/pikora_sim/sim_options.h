@@ -32,6 +32,9 @@
 #include "geometry.h"
 #include "monitor_layout.h"
 
+// The Windows saver's key without a character that forgets what was typed (VK_DELETE).
+constexpr std::uint16_t VirtualKeyDelete = 46;
+
 // One key: a key-down with its virtual-key code, or a character typed (UTF-8).
 struct TSimKey {
     std::uint16_t VirtualKey = 0;

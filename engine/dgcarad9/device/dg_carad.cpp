@@ -60,6 +60,7 @@ void TDGCarad::Loaded() {
         AbandonLogBlock();
         return;
     }
+    ApplySoftwareDisplay(Direct3D_, SoftwareDisplay);
     WriteDetailLog(DGInitClientSizeText.Cp932);
     SetWindowMode(OwnerControl_.ClientWidth(), OwnerControl_.ClientHeight(), {},
                   D3DPRESENT_INTERVAL_DEFAULT, D3DSWAPEFFECT_DISCARD, D3DMULTISAMPLE_NONE,

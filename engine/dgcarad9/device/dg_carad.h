@@ -20,6 +20,7 @@
 #include "dg_debug_option.h"
 #include "dg_owner_window.h"
 #include "dg_resource_registry.h"
+#include "dg_software_display.h"
 
 // The texture formats with alpha, best first: what the saver offers its textures.
 inline constexpr std::array<D3DFORMAT, 3> DGAlphaFormats{D3DFMT_A8R8G8B8, D3DFMT_A4R4G4B4,
@@ -86,6 +87,8 @@ class TDGCarad {
     void SetDebugOption(TDGDebugOption Value);
     bool UseREFDevice = false;
     bool UseSoftwareVertexProcessing = false;
+    // Natively, set before Loaded: the display our software device reports and shows frames on.
+    TDGSoftwareDisplay SoftwareDisplay;
 
     bool Windowed() const { return Windowed_; }
     D3DFORMAT BackBufferFormat() const { return BackBufferFormat_; }

@@ -116,11 +116,12 @@ class TFlyScreenTest : public TDGSoftDeviceTest {
             world = std::make_unique<TWorld>(
                 std::make_shared<const TDGMemoryBitmap>(DesktopPicture(ScreenWidth, ScreenHeight)));
         }
-        world->Window.ChangesOnly = ChangesOnly_;
-        world->Screen =
-            std::make_unique<TFlyScreen>(world->Window, world->Clock, world->Cursor, Options);
+        TSaverOutput output;
+        output.KeepsPicture = ChangesOnly_;
+        output.Software.Frames = &world->Frames;
+        world->Screen = std::make_unique<TFlyScreen>(world->Window, world->Clock, world->Cursor,
+                                                     output, Options);
         world->Screen->FormCreate(TFlyScreenFolders{program, data}, 5);
-        SoftSetFrameSink(world->Screen->DG().Device(), &world->Frames);
         return world;
     }
 
@@ -166,7 +167,7 @@ void LandOneOfEach(TFlySwarm& Swarm) {
     const TFlyImage images[] = {fiStopR, fiStopL, fiGoR, fiGoL, fiComeR, fiComeL};
     Swarm.SetFlyCount(6);
     for (std::int32_t i = 0; i < 6; ++i) {
-        Swarm.Flies[static_cast<std::size_t>(i)] =
+        static_cast<TFlyRec&>(Swarm.Flies[static_cast<std::size_t>(i)]) =
             TFlyRec{10 + 50 * i, 100, 37, 29, 0, 0, 0, 0, 0, 0, 0, 0, 0, images[i], flyLanded};
     }
 }
@@ -611,8 +612,10 @@ TEST_F(TFlyScreenTest, FliesCoverTheBannerAndAFlyingFlyCoversALandedOne) {
     TFlySwarm& swarm = screen.Flies();
     swarm.SetFlyCount(2);
     // The pictures are 37 x 29 with an elliptic body round (18, 14); each fly at 1:1.
-    swarm.Flies[0] = TFlyRec{110, 105, 37, 29, 0, 0, 0, 0, 0, 0, 0, 0, 0, fiStopR, flyLanded};
-    swarm.Flies[1] = TFlyRec{118, 110, 37, 29, 0, 0, 0, 0, 0, 0, 0, 0, 0, fiComeL, flyArriving};
+    static_cast<TFlyRec&>(swarm.Flies[0]) =
+        TFlyRec{110, 105, 37, 29, 0, 0, 0, 0, 0, 0, 0, 0, 0, fiStopR, flyLanded};
+    static_cast<TFlyRec&>(swarm.Flies[1]) =
+        TFlyRec{118, 110, 37, 29, 0, 0, 0, 0, 0, 0, 0, 0, 0, fiComeL, flyArriving};
     screen.RenderFrame();
 
     const auto body = FlyBody;
@@ -699,26 +702,21 @@ TEST_F(TFlyScreenTest, WhileTheDisplayIsOffNothingIsDrawnAndTheFliesMoveOnByTheC
     }
 }
 
-// What a user does, in order: a key-down with its virtual-key code, a character, or a close
-// command of the window (Alt+F4, the window menu's or the task bar's Close); or what the system
-// does, a change of the display.
-struct TKey {
-    std::uint16_t Down = 0;
-    std::string Character;
-    bool CloseCommand = false;
-    bool DisplayChange = false;
-};
-TKey Down(std::uint16_t Code) {
-    return TKey{Code, "", false, false};
+// What a user does, in order, as the binding tells the saver: a character, the forgetting key
+// (Delete), a close command of the window (Alt+F4, the window menu's or the task bar's Close);
+// or what the system does, a change of the display.
+using TKey = TSaverInput;
+TKey Press(const std::string& Character) {
+    return TSaverInput::Typed(static_cast<unsigned char>(Character.at(0)));
 }
-TKey Press(std::string Character) {
-    return TKey{0, std::move(Character), false, false};
+TKey Forget() {
+    return TSaverInput::Forget();
 }
 TKey CloseCommand() {
-    return TKey{0, "", true, false};
+    return TSaverInput::Close();
 }
 TKey DisplayChange() {
-    return TKey{0, "", false, true};
+    return TSaverInput::DisplayChange();
 }
 
 struct TLeavingCase {
@@ -737,36 +735,19 @@ TEST_P(TFlyScreenLeavingTest, OnlyTheRightKeysEndTheRun) {
     int closedAfter = 0;
     for (std::size_t i = 0; i < c.Keys.size(); ++i) {
         // A close command closes the window itself, unless the saver refuses it.
-        bool commandCloses = false;
-        if (c.Keys[i].CloseCommand) {
-            commandCloses = true;
-            screen.FormCloseQuery(commandCloses);
-        } else if (c.Keys[i].DisplayChange) {
-            screen.FormDisplayChange();
-        } else if (c.Keys[i].Down != 0) {
-            screen.FormKeyDown(c.Keys[i].Down);
-        } else {
-            screen.FormKeyPress(c.Keys[i].Character);
-        }
-        if ((commandCloses || Window().Closes > 0) && closedAfter == 0) {
+        if (screen.HandleInput(c.Keys[i]) && closedAfter == 0) {
             closedAfter = static_cast<int>(i) + 1;
         }
     }
     EXPECT_EQ(closedAfter, c.ClosesAfter);
+    EXPECT_EQ(screen.Ended(), c.ClosesAfter > 0);
 }
-
-constexpr std::uint16_t Shift = 16;
-constexpr std::uint16_t LeftArrow = 37;
-constexpr std::uint16_t F1 = 112;
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, TFlyScreenLeavingTest,
     testing::Values(
-        TLeavingCase{"KeysWithoutACharacterDoNothing",
-                     NoBanner(),
-                     {Down(Shift), Down(LeftArrow), Down(F1), Down(DeleteKey)},
-                     0},
-        TLeavingCase{"ALetter", NoBanner(), {Down(Shift), Press("a")}, 2},
+        TLeavingCase{"TheForgettingKeyDoesNothingWithoutAPassword", NoBanner(), {Forget()}, 0},
+        TLeavingCase{"ALetter", NoBanner(), {Forget(), Press("a")}, 2},
         TLeavingCase{"Space", NoBanner(), {Press(" ")}, 1},
         TLeavingCase{"Enter", NoBanner(), {Press("\r")}, 1},
         TLeavingCase{"Escape", NoBanner(), {Press("\x1b")}, 1},
@@ -778,7 +759,7 @@ INSTANTIATE_TEST_SUITE_P(
                      0},
         TLeavingCase{"AWrongLetterThenDelete",
                      WithPassword("abc"),
-                     {Press("x"), Down(DeleteKey), Press("a"), Press("b"), Press("c")},
+                     {Press("x"), Forget(), Press("a"), Press("b"), Press("c")},
                      5},
         TLeavingCase{"BackspaceIsACharacter",
                      WithPassword("abc"),
@@ -804,18 +785,24 @@ INSTANTIATE_TEST_SUITE_P(
                      WithPassword("abc", false),
                      {CloseCommand(), Press("q")},
                      1},
-        TLeavingCase{"ADisplayChange", NoBanner(), {Down(Shift), DisplayChange()}, 2},
+        TLeavingCase{"ADisplayChange", NoBanner(), {Forget(), DisplayChange()}, 2},
         TLeavingCase{"ADisplayChangeEndsAPasswordRunToo",
                      WithPassword("abc"),
                      {Press("a"), CloseCommand(), DisplayChange()},
                      3}),
     [](const testing::TestParamInfo<TLeavingCase>& Info) { return Info.param.Name; });
 
+// As the Windows saver draws a frame: its messages between the clear and the pictures.
 TEST_F(TFlyScreenTest, AKeyPressedInsideAFrameEndsTheRunAndTheFrameIsStillPresented) {
     TFlyScreen& screen = Start(NoBanner());
-    Window().OnMessages = [&] { screen.FormKeyPress("a"); };
-    screen.RunFrame();
-    EXPECT_EQ(Window().Closes, 1);
+    screen.MoveFlies();
+    ASSERT_TRUE(screen.BeginFrame());
+    screen.ClearFrame();
+    EXPECT_TRUE(screen.HandleInput(TSaverInput::Typed(U'a')));
+    screen.DrawPictures();
+    screen.MoveBanner();
+    screen.EndFrame();
+    EXPECT_TRUE(screen.Ended());
     EXPECT_EQ(Frames().FrameCount(), 1U);
 }
 
@@ -867,10 +854,10 @@ TEST_F(TFlyScreenTest, AtEachScaleTheBannerAndTheFliesAreDrawnAtThatScale) {
         EXPECT_EQ(swarm.Pictures()[fiStopR], (TSize{37, 29})) << "the rules see the 1x sizes";
         EXPECT_EQ(screen.LargeTexture(fiStopR) != nullptr, dpi > 96);
         swarm.SetFlyCount(1);
-        swarm.Flies[0] = TFlyRec{
+        static_cast<TFlyRec&>(swarm.Flies[0]) = TFlyRec{
             10,      20,       ScaleToDpi(37, dpi), ScaleToDpi(29, dpi), 0, 0, 0, 0, 0, 0, 0, 0, 0,
             fiStopR, flyLanded};
-        swarm.FlyDpi[0] = dpi;
+        swarm.Flies[0].Dpi = dpi;
         screen.RenderFrame();
         if (dpi == 96) {
             EXPECT_EQ(Shown(10 + 18, 20 + 14), FlyBody(0, 18, 14));
@@ -943,8 +930,9 @@ TEST_F(TFlyScreenTest, AMissingOrDamagedLargePictureFallsBackToTheSmallOneStretc
         // The fly still shows, from its 1x picture at twice the size.
         TFlySwarm& swarm = screen.Flies();
         swarm.SetFlyCount(1);
-        swarm.Flies[0] = TFlyRec{10, 20, 74, 58, 0, 0, 0, 0, 0, 0, 0, 0, 0, fiStopR, flyLanded};
-        swarm.FlyDpi[0] = 192;
+        static_cast<TFlyRec&>(swarm.Flies[0]) =
+            TFlyRec{10, 20, 74, 58, 0, 0, 0, 0, 0, 0, 0, 0, 0, fiStopR, flyLanded};
+        swarm.Flies[0].Dpi = 192;
         screen.RenderFrame();
         const std::uint32_t centre = Shown(10 + 37, 20 + 29);
         EXPECT_NE(centre, DesktopAt(10 + 37, 20 + 29));
@@ -1013,5 +1001,46 @@ TEST_F(TFlyScreenTest, FliesSittingStillAreNotDrawnAgain) {
     screen.RenderFrame();
     EXPECT_EQ(Frames().PixelsCopied(), 37u * 29u);
     EXPECT_EQ(Shown(60 + 18, 100 + 14), FlyBody(3, 18, 14));
+    EXPECT_EQ(Shown(10 + 18, 100 + 14), FlyBody(0, 18, 14));
+}
+
+// A module's window resized: the saver goes on at the new size over a new picture of the
+// desktop, its flies where they were, drawn from the same textures.
+TEST_F(TFlyScreenTest, ANewSizeTakesANewPictureAndKeepsTheFlies) {
+    ChangesOnly_ = true;
+    TFlyScreen& screen = Start(Banner("Hi"));
+    LandOneOfEach(screen.Flies());
+    screen.RenderFrame();
+    const TDGTexture* letters = screen.Banner()->Pieces().front().Text.get();
+    const std::vector<TFly> flies = screen.Flies().Flies;
+
+    constexpr std::int32_t Width = 400;
+    constexpr std::int32_t Height = 300;
+    const auto larger = std::make_shared<const TDGMemoryBitmap>(DesktopPicture(Width, Height));
+    Window().Change(TMonitorLayout(TSize{Width, Height}), larger);
+    screen.Resize();
+
+    EXPECT_EQ(Window().Captures, 2);
+    EXPECT_EQ(Window().Covered, (TSize{Width, Height}));
+    EXPECT_EQ(screen.Screen(), (TSize{Width, Height}));
+    EXPECT_EQ(screen.BannerX(), Width) << "from the new right edge";
+    EXPECT_EQ(screen.Banner()->Pieces().front().Text.get(), letters);
+    ASSERT_EQ(screen.Flies().Flies.size(), flies.size());
+    for (std::size_t i = 0; i < flies.size(); ++i) {
+        EXPECT_EQ(screen.Flies().Flies[i].X, flies[i].X) << i;
+        EXPECT_EQ(screen.Flies().Flies[i].State, flyLanded) << i;
+    }
+    EXPECT_EQ(screen.Flies().Screen(), (TSize{Width, Height}));
+
+    screen.RenderFrame();
+    ASSERT_EQ(Frames().Width(), static_cast<UINT>(Width));
+    ASSERT_EQ(Frames().Height(), static_cast<UINT>(Height));
+    EXPECT_EQ(Frames().PixelsCopied(), std::uint64_t{Width} * Height) << "a whole frame first";
+    for (const TPoint at :
+         {TPoint{Width - 3, 5}, TPoint{Width - 1, Height - 1}, TPoint{5, Height - 2}}) {
+        const auto x = static_cast<std::uint32_t>(at.X);
+        const auto y = static_cast<std::uint32_t>(at.Y);
+        EXPECT_EQ(Shown(x, y), larger->Pixel(x, y) & 0xFFFFFF) << at.X << ", " << at.Y;
+    }
     EXPECT_EQ(Shown(10 + 18, 100 + 14), FlyBody(0, 18, 14));
 }

@@ -38,7 +38,7 @@ TEST_F(TDGStartupLogTest, StartUpAndEndOfTheSaverWindowWriteTheseLines) {
         TFixedCursor cursor;
         THeadlessFlyScreenWindow window(
             TSize{1024, 768}, std::make_shared<const TDGMemoryBitmap>(DesktopPicture(1024, 768)));
-        TFlyScreen saver(window, clock, cursor, DefaultDGDebugOption);
+        TFlyScreen saver(window, clock, cursor, {}, DefaultDGDebugOption);
         saver.FormCreate(TFlyScreenFolders{Scratch_.Path(), {}}, 1);
     }
 
