@@ -20,6 +20,8 @@ test_packages=(
   clang libclang-rt-14-dev clang-format
   # The X.Org server with its dummy driver gives Wine two monitors; Xvfb cannot.
   xserver-xorg-core xserver-xorg-video-dummy
+  # The real screen saver daemon pikora is a module of, and its image helper.
+  xscreensaver xscreensaver-data
 )
 
 packages=("${run_packages[@]}")

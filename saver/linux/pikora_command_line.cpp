@@ -9,8 +9,9 @@ const char* const PikoraUsage =
     "usage: pikora [--flies N] [--message TEXT]\n"
     "       pikora (--window-id ID | -root) [--flies N] [--message TEXT]\n"
     "Flies land on a picture of your desktop; a key ends it (or the password, when one is set).\n"
-    "With --window-id or -root (or $XSCREENSAVER_WINDOW set) it draws into that window as a\n"
-    "screen saver module. --flies (0 to 100) and --message override the settings for this run.\n";
+    "With --window-id, $XSCREENSAVER_WINDOW or -root it draws into that window as a screen\n"
+    "saver module; -root is the daemon's window when $XSCREENSAVER_WINDOW names one, else the\n"
+    "root window. --flies (0 to 100) and --message override the settings for this run.\n";
 
 std::optional<std::uint64_t> ParseWindowId(const std::string& Text) {
     const bool hex = Text.size() > 2 && Text[0] == '0' && (Text[1] == 'x' || Text[1] == 'X');
@@ -30,7 +31,7 @@ TPikoraParseResult ParsePikoraOptions(const std::vector<std::string>& Arguments,
                                       const char* XScreenSaverWindow) {
     TPikoraParseResult result;
     TPikoraOptions& options = result.Options;
-    bool modeGiven = false;
+    bool windowGiven = false;
     const auto fail = [&result](std::string Why) {
         result.Ok = false;
         result.Error = std::move(Why);
@@ -54,10 +55,11 @@ TPikoraParseResult ParsePikoraOptions(const std::vector<std::string>& Arguments,
             }
             options.Mode = pmWindow;
             options.WindowId = *id;
-            modeGiven = true;
+            windowGiven = true;
         } else if (argument == "-root" || argument == "--root") {
-            options.Mode = pmRoot;
-            modeGiven = true;
+            if (!windowGiven) {
+                options.Mode = pmRoot;
+            }
         } else if (argument == "--flies" || argument == "-flies") {
             const std::string* text = value();
             std::int32_t flies = -1;
@@ -82,7 +84,9 @@ TPikoraParseResult ParsePikoraOptions(const std::vector<std::string>& Arguments,
             return fail("unknown option: " + argument);
         }
     }
-    if (!modeGiven && XScreenSaverWindow != nullptr && *XScreenSaverWindow != '\0') {
+    // The virtual root, as a daemon's modules have always read -root: the window the daemon
+    // hands over covers the real root, and what is drawn beneath it is never seen.
+    if (!windowGiven && XScreenSaverWindow != nullptr && *XScreenSaverWindow != '\0') {
         const std::optional<std::uint64_t> id = ParseWindowId(XScreenSaverWindow);
         if (!id) {
             return fail(std::string("XSCREENSAVER_WINDOW is not a window ID: ") +

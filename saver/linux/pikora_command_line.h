@@ -6,9 +6,10 @@
 //   pikora (--window-id ID | -window-id ID | -root | --root) [--flies N] [--message TEXT]
 //
 // The second form, or $XSCREENSAVER_WINDOW set, is a module of a screen saver daemon: the saver
-// draws into the window it is handed (ID decimal or 0x hexadecimal), or into the root window,
-// and leaves input and locking to the daemon. --flies and --message override Settei.ini for
-// this run; TEXT is UTF-8.
+// draws into the window it is handed (ID decimal or 0x hexadecimal), or into the virtual root
+// (-root: the daemon's window in $XSCREENSAVER_WINDOW, else the root window), and leaves input
+// and locking to the daemon. An explicit window ID wins over both. --flies and --message
+// override Settei.ini for this run; TEXT is UTF-8.
 
 #include <cstdint>
 #include <optional>
@@ -36,7 +37,7 @@ struct TPikoraParseResult {
 };
 
 // Arguments without the program's name; XScreenSaverWindow is $XSCREENSAVER_WINDOW (null when
-// unset), which an explicit --window-id or -root overrides.
+// unset), which only an explicit --window-id overrides.
 TPikoraParseResult ParsePikoraOptions(const std::vector<std::string>& Arguments,
                                       const char* XScreenSaverWindow);
 

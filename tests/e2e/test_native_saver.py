@@ -2,8 +2,9 @@
 covers the screen, shows the desktop, a fly comes and lands, a letter ends it with 0 and no window
 is left (with a password only the password does), and it wakes once a frame; as a module it draws
 into the window it is handed, at that window's size, over the daemon's desktop picture when its
-image helper is there, and ends on SIGTERM; a missing or damaged archive and a missing display
-each end it at once with one line on stderr. Screenshots of each step are kept with the
+image helper is there, takes the daemon's preview window and the settings' options, and ends on
+SIGTERM; a missing or damaged archive and a missing display each end it at once with one line on
+stderr. Screenshots of each step are kept with the
 artifacts."""
 
 import os
@@ -230,6 +231,36 @@ class NativeSaverTest(unittest.TestCase):
         _, window = self.module_window(400, 300)
         saver = self.start(env=self.env(PATH=self.helper_path(), XSCREENSAVER_WINDOW=str(window)))
         self.assert_module_runs(saver, "module-environment")
+
+    def test_the_daemons_preview_window_and_settings_reach_the_saver(self):
+        # As XScreenSaver's settings window previews a module: a small window of its own in
+        # $XSCREENSAVER_WINDOW, and the options pikora.xml sends, over what Settei.ini says.
+        self.settings("[FlyCount]\nValue=0\n[Dengon]\nUse=1\nText=settings\n")
+        _, window = self.module_window(400, 300)
+        env = self.env(PATH=self.helper_path(), XSCREENSAVER_WINDOW=str(window))
+        saver = self.start("-root", "-flies", "1", "-message", "", env=env)
+
+        def unlike_helper(shot):
+            xs, ys = [], []
+            for y in range(0, 300, 2):
+                for x in range(0, 400, 2):
+                    if shot.pixel(x, y) != (HELPER_GREEN if y < 75 else HELPER_ORANGE):
+                        xs.append(x)
+                        ys.append(y)
+            return (min(xs), min(ys), max(xs) + 1, max(ys) + 1) if xs else None
+
+        # Before any fly can come (5 s at the least): the helper's picture alone, no banner.
+        time.sleep(2)
+        self.assertIsNone(unlike_helper(self.session.screenshot("preview-window")),
+                          "not the helper's picture alone in the preview's window")
+        landed, _ = harness.wait_for_landed_fly(self.session, unlike_helper, saver)
+        self.session.screenshot("preview-window-fly")
+        left, top, right, bottom = landed
+        self.assertLessEqual(max(right - left, bottom - top), 150, "not a fly's box")
+        self.assertEqual(self.session.screenshot().pixel(500, 100), DESKTOP,
+                         "it drew outside its window")
+        saver.send_signal(signal.SIGTERM)
+        self.assertEqual(self.wait_exit(saver), 0)
 
     def test_a_module_by_option_ends_on_sigterm(self):
         self.settings("[FlyCount]\nValue=3\n[Dengon]\nUse=1\nText=module\n")

@@ -40,7 +40,14 @@ INSTANTIATE_TEST_SUITE_P(
         TGoodCase{"Environment", {}, "0x2c00003", pmWindow, 0x2c00003},
         TGoodCase{"OptionOverEnvironment", {"-window-id", "77"}, "0x2c00003", pmWindow, 77},
         TGoodCase{"Root", {"-root"}, nullptr, pmRoot, 0},
-        TGoodCase{"RootOverEnvironment", {"--root"}, "0x2c00003", pmRoot, 0}),
+        // The virtual root: the daemon's window covers the real root.
+        TGoodCase{"RootIsTheDaemonsWindow", {"--root"}, "0x2c00003", pmWindow, 0x2c00003},
+        TGoodCase{"OptionOverRoot", {"-window-id", "77", "-root"}, nullptr, pmWindow, 77},
+        TGoodCase{"OptionOverRootAndEnvironment",
+                  {"-root", "-window-id", "77"},
+                  "0x2c00003",
+                  pmWindow,
+                  77}),
     [](const testing::TestParamInfo<TGoodCase>& Info) { return Info.param.Name; });
 
 TEST(TPikoraOptionsTest, FliesAndMessageOverrideTheSettings) {
