@@ -547,10 +547,17 @@ class WineSession(XSession):
             if dpi is None:
                 self.run("reg", "delete", key, "/v", "LogPixels", "/f")
                 continue
-            status, _ = self.run("reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d",
-                                 str(dpi), "/f")
-            if status != 0:
-                raise RuntimeError(f"cannot set LogPixels under {key}")
+            # Wine's reg add once failed in a whole run of the tests and passed alone after; a
+            # failure that stays says what reg said.
+            for attempt in range(3):
+                status, said = self.run("reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD",
+                                        "/d", str(dpi), "/f")
+                if status == 0:
+                    break
+                time.sleep(1)
+            else:
+                raise RuntimeError(f"cannot set LogPixels under {key}: reg ended with {status}, "
+                                   f"saying {said.strip()!r}")
 
     # --- X ----------------------------------------------------------------------------
 

@@ -269,9 +269,16 @@ class NativeSaverTest(unittest.TestCase):
         self.assert_module_runs(saver, "module-option")
 
     def test_without_the_helper_a_module_shows_the_root_window(self):
+        # The daemon's real helper is installed with its package, where pikora looks after the
+        # PATH: one first on the PATH that fails stands for a machine without it.
+        folder = self.home / "failing"
+        folder.mkdir()
+        failing = folder / "xscreensaver-getimage"
+        failing.write_text("#!/bin/sh\nexit 1\n")
+        failing.chmod(0o755)
         _, window = self.module_window(WIDTH // 2, HEIGHT // 2)
         saver = self.start("-window-id", str(window), "--flies", "0", "--message", "",
-                           env=self.env(PATH="/usr/bin:/bin"))
+                           env=self.env(PATH=f"{folder}:/usr/bin:/bin"))
         time.sleep(3)
         shot = self.session.screenshot("module-root-picture")
         # The root, the test window in its corner, stretched to the window's half size: the
