@@ -151,7 +151,6 @@ void TFlyScreen::Resize() {
     Scene_->SetViewport(0, 0, Screen_.Width, Screen_.Height);
     BannerTravel_.emplace(*Monitors_);
     Flies_->SetMonitors(*Monitors_);
-    LastMoving_.clear();
 }
 
 std::uint32_t TFlyScreen::RunFrame() {
@@ -166,13 +165,11 @@ void TFlyScreen::MoveFlies() {
 }
 
 void TFlyScreen::RenderFrame() {
-    if (KeepsPicture_) {
-        if (BeginFrame()) {
-            RenderChanges();
-        }
+    if (!BeginFrame()) {
         return;
     }
-    if (!BeginFrame()) {
+    if (KeepsPicture_) {
+        RenderChanges();
         return;
     }
     ClearFrame();
@@ -276,12 +273,12 @@ void TFlyScreen::DrawPictures() {
     // Landed flies under the ones in flight.
     for (const TFly& fly : Flies_->Flies) {
         if (fly.State == flyLanded) {
-            DrawFly(fly, fly.Dpi);
+            DrawFly(fly);
         }
     }
     for (const TFly& fly : Flies_->Flies) {
         if (fly.State > flyWaiting && fly.State != flyLanded) {
-            DrawFly(fly, fly.Dpi);
+            DrawFly(fly);
         }
     }
 }
@@ -304,18 +301,19 @@ void TFlyScreen::MoveBanner() {
     }
 }
 
-void TFlyScreen::DrawFly(const TFlyRec& Fly, std::int32_t Dpi) {
+void TFlyScreen::DrawFly(const TFly& Fly) {
     if (Fly.Image == fiNone) {
         return;
     }
-    TDGTexture& texture = FlyTextures_->ForFly(Fly.Image, Dpi);
-    if (Dpi <= DefaultDpi) {
+    TDGTexture& texture = FlyTextures_->ForFly(Fly.Image, Fly.Dpi);
+    if (Fly.Dpi <= DefaultDpi) {
         DrawImageSized(texture, Fly.X, Fly.Y, Fly.Width, Fly.Height, PictureColour);
         return;
     }
     // Above 100 % from the 2x picture, point-sampled where its texels fall as the 1x texels do
     // at 100 % and filtered at every other scale; the 1x picture stretched is always filtered.
-    const bool filter = &texture == &FlyTextures_->Picture(Fly.Image) || Dpi != LargeFlyPictureDpi;
+    const bool filter =
+        &texture == &FlyTextures_->Picture(Fly.Image) || Fly.Dpi != LargeFlyPictureDpi;
     DrawTexturePart(texture, Fly.X, Fly.Y, Fly.Width, Fly.Height, 0, 0, texture.MaxU, texture.MaxV,
                     PictureColour, filter);
 }

@@ -173,7 +173,8 @@ class TFlyScreen {
     // The device at the screen's size, keeping its picture between frames when the window does.
     void MakeDeviceAtScreenSize();
     void DrawBanner();
-    void DrawFly(const TFlyRec& Fly, std::int32_t Dpi);
+    // At the scale of the monitor it lands on.
+    void DrawFly(const TFly& Fly);
     void DrawImage(TDGTexture& Texture, std::int32_t X, std::int32_t Y, D3DCOLOR Colour);
     void DrawImageSized(TDGTexture& Texture, std::int32_t X, std::int32_t Y, std::int32_t W,
                         std::int32_t H, D3DCOLOR Colour);

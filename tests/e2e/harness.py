@@ -549,7 +549,7 @@ class WineSession(XSession):
                 continue
             # Wine's reg add once failed in a whole run of the tests and passed alone after; a
             # failure that stays says what reg said.
-            for attempt in range(3):
+            for _ in range(3):
                 status, said = self.run("reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD",
                                         "/d", str(dpi), "/f")
                 if status == 0:
